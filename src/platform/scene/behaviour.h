@@ -1,0 +1,115 @@
+#pragma once
+// The base of every game class that lives on a scene object.
+//
+// Lifecycle, the one place it is written down. The engine calls, on the main loop:
+//   awake()        once, when the object is created active, or on its first activation for an
+//                  object created hidden. Objects built into a scene are all awoken after the
+//                  scene is built, so fields set by the scene are in place.
+//   onEnable()     after awake and on every later activation (object shown or behaviour enabled).
+//   onDisable()    when the object is hidden, the behaviour disabled, or before it is destroyed.
+//   start()        once, before the first update() of an active and enabled behaviour.
+//   onDestroy()    when the object is destroyed (at the end of the frame of `destroy`).
+// Each frame, in this order, creation order within each step:
+//   network calls received → fixed steps (fixedUpdate, physics step, then onTriggerEnter /
+//   onTriggerStay / onTriggerExit) → taps (onTap) and button actions → start → update → resumed
+//   routines → animation (its events call named operations) → lateUpdate → render → end-of-frame
+//   routines → delayed destroys → a pending scene load.
+// A hidden object runs nothing: no hooks but onDisable, its routines stop when it is hidden, and a
+// routine started on it does nothing. A disabled behaviour gets no per-frame hooks but its routines
+// go on.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/routine/routine.h"
+#include "platform/scene/fields.h"
+#include "platform/scene/object.h"
+
+namespace village {
+
+class Engine;
+class GameObject;
+class Operations;
+class Scene;
+class Transform;
+
+class Behaviour : public Object {
+public:
+    Behaviour() = default;
+    // A copy starts with no owner, no routines and its own life: the scene wires it in.
+    Behaviour(const Behaviour& other) : Object(other), enabled_(other.enabled_) {}
+    Behaviour& operator=(const Behaviour&) = delete;
+    ~Behaviour() override;
+
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void onDisable() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void fixedUpdate() {}
+    virtual void lateUpdate() {}
+    virtual void onTriggerEnter(GameObject& /*other*/) {}
+    virtual void onTriggerStay(GameObject& /*other*/) {}
+    virtual void onTriggerExit(GameObject& /*other*/) {}
+    virtual void onTap() {}
+    virtual void onDestroy() {}
+
+    // The fields the scene sets and the game reads, by their names (see fields.h).
+    virtual void visit(Fields& /*f*/) {}
+    // Operations that animation events, buttons and scripts call by name (see operations.h).
+    virtual void operations(Operations& /*ops*/) {}
+
+    virtual std::unique_ptr<Behaviour> clone() const = 0;
+    virtual const char* typeName() const = 0;
+
+    GameObject& gameObject() const { return *gameObject_; }
+    Transform& transform() const;
+    Scene& scene() const;
+    Engine& engine() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    bool isActiveAndEnabled() const;
+
+    // Routines (see routine.h). The routine belongs to this behaviour whichever class wrote it.
+    RoutineHandle startRoutine(Routine routine);
+    void stopRoutine(const RoutineHandle& handle);
+    void stopAllRoutines();
+    // Calls fn after `delay` seconds of scaled time, as a routine of this behaviour.
+    RoutineHandle invoke(std::function<void()> fn, float delay);
+
+    // The first behaviour of kind T on an active object of the scene, in creation order.
+    template <class T>
+    T* findFirst() const;
+    template <class T>
+    T* getComponent() const;
+
+    // Calls the named operation if this behaviour has one; false otherwise.
+    bool call(std::string_view operation, const std::string& argument = {});
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    void runAwake();
+    void stopRoutinesOnHide();
+
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    std::vector<RoutineHandle> routines_;
+};
+
+}  // namespace village
+
+// Gives a behaviour class its copy and its type name. Put it first in the class body.
+#define VILLAGE_BEHAVIOUR(T)                                                  \
+public:                                                                       \
+    std::unique_ptr<::village::Behaviour> clone() const override {            \
+        return std::make_unique<T>(*this);                                    \
+    }                                                                         \
+    const char* typeName() const override { return #T; }                      \
+                                                                              \
+private:

@@ -1,0 +1,61 @@
+#include "platform/scene/game_object.h"
+
+#include "platform/scene/operations.h"
+#include "platform/scene/scene.h"
+
+namespace village {
+
+GameObject::GameObject(Scene& scene, std::string n) : name(std::move(n)), scene_(&scene), transform_(*this) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::attach(std::unique_ptr<Behaviour> b) {
+    b->gameObject_ = this;
+    Behaviour& ref = *b;
+    behaviours_.push_back(std::move(b));
+    scene_->registerBehaviour(ref);
+    if (scene_->building() || !activeInHierarchy_) return;
+    ref.runAwake();
+    if (ref.enabled() && activeInHierarchy_) ref.onEnable();
+}
+
+void GameObject::setActive(bool active) {
+    if (activeSelf_ == active) return;
+    const bool wasActive = activeInHierarchy_;
+    activeSelf_ = active;
+    hierarchyChanged(wasActive);
+}
+
+void GameObject::refreshActive(std::vector<std::pair<GameObject*, bool>>& changed) {
+    GameObject* p = transform_.parent();
+    const bool now = activeSelf_ && (!p || p->activeInHierarchy_);
+    if (now == activeInHierarchy_) return;
+    activeInHierarchy_ = now;
+    changed.emplace_back(this, now);
+    for (GameObject* c : transform_.children()) c->refreshActive(changed);
+}
+
+void GameObject::hierarchyChanged(bool /*wasActive*/) {
+    std::vector<std::pair<GameObject*, bool>> changed;
+    refreshActive(changed);
+    if (scene_->building()) return;
+    for (auto& [obj, nowActive] : changed) {
+        if (nowActive) {
+            scene_->activateHooks(*obj);
+            continue;
+        }
+        for (auto& b : obj->behaviours_) {
+            b->stopRoutinesOnHide();
+            if (b->awoken_ && b->enabled()) b->onDisable();
+        }
+    }
+}
+
+bool GameObject::call(std::string_view operation, const std::string& argument) {
+    for (auto& b : behaviours_) {
+        if (b->call(operation, argument)) return true;
+    }
+    return false;
+}
+
+}  // namespace village

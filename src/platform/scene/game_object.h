@@ -1,0 +1,99 @@
+#pragma once
+// A scene object: a name, a tag, a transform, a shown/hidden flag and its behaviours.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/scene/behaviour.h"
+#include "platform/scene/object.h"
+#include "platform/scene/transform.h"
+
+namespace village {
+
+class Scene;
+
+class GameObject final : public Object {
+public:
+    GameObject(Scene& scene, std::string name);
+    ~GameObject() override;
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    std::string name;
+    std::string tag;
+    bool compareTag(std::string_view t) const { return tag == t; }
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    Scene& scene() const { return *scene_; }
+
+    // Shows or hides the object and, with it, its children.
+    void setActive(bool active);
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+
+    template <class T, class... Args>
+    T& addComponent(Args&&... args) {
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T& b = *owned;
+        attach(std::move(owned));
+        return b;
+    }
+    template <class T>
+    T* getComponent() const {
+        for (const auto& b : behaviours_) {
+            if (auto* t = dynamic_cast<T*>(b.get())) return t;
+        }
+        return nullptr;
+    }
+    // This object first, then its children depth first; hidden ones only when asked.
+    template <class T>
+    T* getComponentInChildren(bool includeHidden = false) const {
+        if (!includeHidden && !activeInHierarchy_) return nullptr;
+        if (T* t = getComponent<T>()) return t;
+        for (GameObject* c : transform_.children()) {
+            if (T* t = c->getComponentInChildren<T>(includeHidden)) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    void getComponentsInChildren(std::vector<T*>& out, bool includeHidden = false) const {
+        if (!includeHidden && !activeInHierarchy_) return;
+        for (const auto& b : behaviours_) {
+            if (auto* t = dynamic_cast<T*>(b.get())) out.push_back(t);
+        }
+        for (GameObject* c : transform_.children()) c->getComponentsInChildren(out, includeHidden);
+    }
+    const std::vector<std::unique_ptr<Behaviour>>& behaviours() const { return behaviours_; }
+
+    // Calls the named operation on the first behaviour of this object that has it.
+    bool call(std::string_view operation, const std::string& argument = {});
+
+    bool persistent() const { return persistent_; }
+
+private:
+    friend class Scene;
+    friend class Transform;
+    void attach(std::unique_ptr<Behaviour> b);
+    // Recomputes the shown state below this object and runs the hooks of what changed.
+    void hierarchyChanged(bool wasActive);
+    void refreshActive(std::vector<std::pair<GameObject*, bool>>& changed);
+
+    Scene* scene_;
+    Transform transform_;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool persistent_ = false;  // survives scene loads
+    bool destroyPending_ = false;
+    std::vector<std::unique_ptr<Behaviour>> behaviours_;
+};
+
+template <class T>
+T* Behaviour::getComponent() const {
+    return gameObject_->getComponent<T>();
+}
+
+}  // namespace village

@@ -1,0 +1,319 @@
+#include "platform/scene/scene.h"
+
+#include <algorithm>
+
+#include "platform/scene/engine.h"
+
+namespace village {
+namespace {
+
+// Points the references of a copied tree at the copy's own objects.
+class RefRemapper final : public FieldsIgnoring {
+public:
+    explicit RefRemapper(const std::unordered_map<const Life*, std::shared_ptr<Life>>& remap)
+        : remap_(remap) {}
+    void field(std::string_view, RefBase& ref) override {
+        auto it = remap_.find(ref.life().get());
+        if (it != remap_.end()) ref.setLife(it->second);
+    }
+
+private:
+    const std::unordered_map<const Life*, std::shared_ptr<Life>>& remap_;
+};
+
+template <class Fn>
+void forTree(GameObject& root, Fn&& fn) {
+    fn(root);
+    // Copy: a hook may reparent children while we walk.
+    const std::vector<GameObject*> children = root.transform().children();
+    for (GameObject* c : children) forTree(*c, fn);
+}
+
+}  // namespace
+
+Scene::Scene(Engine& engine, int buildIndex, std::string name)
+    : engine_(&engine), buildIndex_(buildIndex), name_(std::move(name)) {}
+
+Scene::~Scene() {
+    // Tear down as a load would: hooks for what is shown, then every life cleared.
+    building_ = true;
+    for (auto& obj : objects_) {
+        if (!obj || !obj->activeInHierarchy()) continue;
+        for (auto& b : obj->behaviours_) {
+            b->stopRoutinesOnHide();
+            if (b->awoken_ && b->enabled()) b->onDisable();
+        }
+    }
+    for (auto& obj : objects_) {
+        if (!obj) continue;
+        for (auto& b : obj->behaviours_) {
+            if (b->awoken_) b->onDestroy();
+        }
+    }
+    for (auto& obj : objects_) {
+        if (!obj) continue;
+        for (auto& b : obj->behaviours_) b->markDestroyed();
+        obj->markDestroyed();
+    }
+    behaviours_.clear();
+    objects_.clear();
+}
+
+GameObject& Scene::createObject(std::string name, GameObject* parent) {
+    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject& obj = *objects_.back();
+    if (parent) obj.transform().setParent(parent, false);
+    return obj;
+}
+
+bool Scene::runs(const Behaviour& b) const {
+    const GameObject& obj = b.gameObject();
+    return obj.activeInHierarchy() && !obj.destroyPending_;
+}
+
+GameObject* Scene::findObject(std::string_view name, bool includeHidden) const {
+    for (const auto& obj : objects_) {
+        if (!obj || obj->destroyPending_ || obj->name != name) continue;
+        if (includeHidden || obj->activeInHierarchy()) return obj.get();
+    }
+    return nullptr;
+}
+
+void Scene::activateHooks(GameObject& obj) {
+    for (std::size_t i = 0; i < obj.behaviours_.size(); ++i) {
+        Behaviour& b = *obj.behaviours_[i];
+        if (!obj.activeInHierarchy()) return;  // a hook hid the object again
+        b.runAwake();
+        if (b.enabled() && obj.activeInHierarchy()) b.onEnable();
+    }
+}
+
+void Scene::finishBuilding() {
+    if (!building_) return;
+    building_ = false;
+    const std::size_t n = objects_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        GameObject* obj = objects_[i].get();
+        if (obj && obj->activeInHierarchy()) activateHooks(*obj);
+    }
+}
+
+GameObject& Scene::cloneTree(const GameObject& original, GameObject* parent,
+                             std::unordered_map<const Life*, std::shared_ptr<Life>>& remap) {
+    objects_.push_back(std::make_unique<GameObject>(*this, original.name));
+    GameObject& copy = *objects_.back();
+    copy.tag = original.tag;
+    copy.activeSelf_ = original.activeSelf_;
+    copy.transform_.localPosition_ = original.transform_.localPosition_;
+    copy.transform_.localRotation_ = original.transform_.localRotation_;
+    copy.transform_.localScale_ = original.transform_.localScale_;
+    if (parent) {
+        copy.transform_.parent_ = parent;
+        parent->transform_.children_.push_back(&copy);
+    }
+    copy.activeInHierarchy_ = copy.activeSelf_ && (!parent || parent->activeInHierarchy_);
+    remap[original.life().get()] = copy.life();
+    for (const auto& b : original.behaviours_) {
+        std::unique_ptr<Behaviour> c = b->clone();
+        remap[b->life().get()] = c->life();
+        c->gameObject_ = &copy;
+        registerBehaviour(*c);
+        copy.behaviours_.push_back(std::move(c));
+    }
+    for (GameObject* child : original.transform_.children_) cloneTree(*child, &copy, remap);
+    return copy;
+}
+
+GameObject& Scene::instantiate(const GameObject& original, GameObject* parent) {
+    std::unordered_map<const Life*, std::shared_ptr<Life>> remap;
+    const Vec2 worldPos = original.transform().position();
+    const float worldRot = original.transform().rotation();
+    GameObject& copy = cloneTree(original, parent, remap);
+    if (!parent) {
+        copy.transform_.localPosition_ = worldPos;
+        copy.transform_.localRotation_ = worldRot;
+    }
+    RefRemapper remapper(remap);
+    forTree(copy, [&](GameObject& o) {
+        for (auto& b : o.behaviours_) b->visit(remapper);
+    });
+    if (!building_) {
+        forTree(copy, [&](GameObject& o) {
+            if (o.activeInHierarchy()) activateHooks(o);
+        });
+    }
+    return copy;
+}
+
+GameObject& Scene::instantiate(const GameObject& original, Vec2 position, float rotation,
+                               GameObject* parent) {
+    std::unordered_map<const Life*, std::shared_ptr<Life>> remap;
+    GameObject& copy = cloneTree(original, parent, remap);
+    copy.transform().setPosition(position);
+    copy.transform().setRotation(rotation);
+    RefRemapper remapper(remap);
+    forTree(copy, [&](GameObject& o) {
+        for (auto& b : o.behaviours_) b->visit(remapper);
+    });
+    if (!building_) {
+        forTree(copy, [&](GameObject& o) {
+            if (o.activeInHierarchy()) activateHooks(o);
+        });
+    }
+    return copy;
+}
+
+std::size_t Scene::indexOf(const Behaviour& b) const {
+    const auto& list = b.gameObject().behaviours_;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i].get() == &b) return i;
+    }
+    return 0;
+}
+
+void Scene::destroy(GameObject& obj, float delay) {
+    if (delay <= 0) obj.destroyPending_ = true;
+    pendingDestroys_.push_back({obj.life(), true, engine_->time().scaledMicros() + toMicros(delay)});
+}
+
+void Scene::destroy(Behaviour& b, float delay) {
+    pendingDestroys_.push_back({b.life(), false, engine_->time().scaledMicros() + toMicros(delay)});
+}
+
+void Scene::dontDestroyOnLoad(GameObject& obj) {
+    // Only whole trees survive; a child asks for its root.
+    GameObject* root = &obj;
+    while (root->transform().parent()) root = root->transform().parent();
+    root->persistent_ = true;
+}
+
+void Scene::runDestroys() {
+    const Micros now = engine_->time().scaledMicros();
+    std::vector<PendingDestroy> due;
+    std::erase_if(pendingDestroys_, [&](PendingDestroy& p) {
+        if (!p.life->target) return true;
+        if (p.at > now) return false;
+        due.push_back(std::move(p));
+        return true;
+    });
+    for (PendingDestroy& p : due) {
+        if (!p.life->target) continue;  // gone with an earlier one of this frame
+        if (p.isObject) destroyNow(*static_cast<GameObject*>(p.life->target));
+        else destroyNow(*static_cast<Behaviour*>(p.life->target));
+    }
+    if (compactBehaviours_) {
+        std::erase(behaviours_, nullptr);
+        std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o; });
+        compactBehaviours_ = false;
+    }
+}
+
+void Scene::forget(GameObject& obj) {
+    for (auto& b : obj.behaviours_) {
+        auto it = std::find(behaviours_.begin(), behaviours_.end(), b.get());
+        if (it != behaviours_.end()) *it = nullptr;
+    }
+    for (auto& o : objects_) {
+        if (o.get() == &obj) {
+            o.reset();
+            break;
+        }
+    }
+    compactBehaviours_ = true;
+}
+
+void Scene::destroyNow(GameObject& obj) {
+    std::vector<GameObject*> tree;
+    forTree(obj, [&](GameObject& o) { tree.push_back(&o); });
+    for (GameObject* o : tree) {
+        const bool shown = o->activeInHierarchy();
+        for (auto& b : o->behaviours_) {
+            b->stopRoutinesOnHide();
+            if (shown && b->awoken_ && b->enabled()) b->onDisable();
+        }
+    }
+    for (GameObject* o : tree) {
+        for (auto& b : o->behaviours_) {
+            if (b->awoken_) b->onDestroy();
+            b->markDestroyed();
+        }
+        o->markDestroyed();
+    }
+    obj.transform_.detachFromParent();
+    // Children go first so no object outlives the parent it points to.
+    for (auto it = tree.rbegin(); it != tree.rend(); ++it) forget(**it);
+}
+
+void Scene::destroyNow(Behaviour& b) {
+    GameObject& obj = b.gameObject();
+    b.stopAllRoutines();
+    if (b.awoken_ && b.enabled() && obj.activeInHierarchy()) b.onDisable();
+    if (b.awoken_) b.onDestroy();
+    b.markDestroyed();
+    auto it = std::find(behaviours_.begin(), behaviours_.end(), &b);
+    if (it != behaviours_.end()) *it = nullptr;
+    std::erase_if(obj.behaviours_, [&](const std::unique_ptr<Behaviour>& p) { return p.get() == &b; });
+    compactBehaviours_ = true;
+}
+
+std::vector<std::unique_ptr<GameObject>> Scene::releasePersistent() {
+    std::vector<std::unique_ptr<GameObject>> out;
+    std::vector<GameObject*> roots;
+    for (auto& o : objects_) {
+        if (o && o->persistent_ && !o->transform().parent()) roots.push_back(o.get());
+    }
+    for (GameObject* root : roots) {
+        std::vector<GameObject*> tree;
+        forTree(*root, [&](GameObject& o) { tree.push_back(&o); });
+        for (GameObject* o : tree) {
+            for (auto& b : o->behaviours_) {
+                auto it = std::find(behaviours_.begin(), behaviours_.end(), b.get());
+                if (it != behaviours_.end()) *it = nullptr;
+            }
+            for (auto& slot : objects_) {
+                if (slot.get() == o) {
+                    out.push_back(std::move(slot));
+                    break;
+                }
+            }
+        }
+    }
+    std::erase(behaviours_, nullptr);
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o; });
+    return out;
+}
+
+void Scene::adopt(std::vector<std::unique_ptr<GameObject>> objs) {
+    for (auto& o : objs) {
+        o->scene_ = this;
+        for (auto& b : o->behaviours_) registerBehaviour(*b);
+        objects_.push_back(std::move(o));
+    }
+}
+
+// Per-frame steps: index loops over the count at the start of the step, so what a hook creates
+// waits for the next frame, and a destroyed slot reads as null.
+#define VILLAGE_EACH_RUNNING(body)                                \
+    const std::size_t n = behaviours_.size();                     \
+    for (std::size_t i = 0; i < n; ++i) {                         \
+        Behaviour* b = behaviours_[i];                            \
+        if (!b || !b->enabled() || !runs(*b)) continue;           \
+        body;                                                     \
+    }
+
+void Scene::runFixedUpdate() { VILLAGE_EACH_RUNNING(if (b->started_) b->fixedUpdate()) }
+
+void Scene::runStart() {
+    VILLAGE_EACH_RUNNING(if (!b->started_) {
+        b->started_ = true;
+        b->start();
+    })
+}
+
+void Scene::runUpdate() { VILLAGE_EACH_RUNNING(if (b->started_) b->update()) }
+
+void Scene::runLateUpdate() { VILLAGE_EACH_RUNNING(if (b->started_) b->lateUpdate()) }
+
+#undef VILLAGE_EACH_RUNNING
+
+}  // namespace village

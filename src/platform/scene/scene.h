@@ -1,0 +1,121 @@
+#pragma once
+// A loaded scene: its objects in creation order, copies of templates, destroys and the per-frame
+// steps the engine runs over its behaviours (see behaviour.h for the order).
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/scene/game_object.h"
+#include "platform/time/game_time.h"
+
+namespace village {
+
+class Engine;
+
+class Scene {
+public:
+    Scene(Engine& engine, int buildIndex, std::string name);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    Engine& engine() const { return *engine_; }
+    int buildIndex() const { return buildIndex_; }
+    const std::string& name() const { return name_; }
+
+    GameObject& createObject(std::string name, GameObject* parent = nullptr);
+
+    // Copies the object and everything under it. References inside the copied tree point to the
+    // copy's own objects; references outside it stay as they were.
+    GameObject& instantiate(const GameObject& original, GameObject* parent = nullptr);
+    GameObject& instantiate(const GameObject& original, Vec2 position, float rotation,
+                            GameObject* parent = nullptr);
+    // Copies the object that carries `b` and answers the copy's matching behaviour.
+    template <class T>
+    T& instantiate(const T& b, Vec2 position, float rotation, GameObject* parent = nullptr) {
+        GameObject& copy = instantiate(b.gameObject(), position, rotation, parent);
+        return *static_cast<T*>(copy.behaviours()[indexOf(b)].get());
+    }
+
+    // Destroys at the end of the frame once `delay` seconds of scaled time have passed.
+    void destroy(GameObject& obj, float delay = 0);
+    void destroy(Behaviour& b, float delay = 0);
+    void dontDestroyOnLoad(GameObject& obj);
+
+    // The first behaviour of kind T on a shown object, in creation order.
+    template <class T>
+    T* findFirst() const {
+        for (Behaviour* b : behaviours_) {
+            if (!b || !runs(*b)) continue;
+            if (auto* t = dynamic_cast<T*>(b)) return t;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> findAll(bool includeHidden = false) const {
+        std::vector<T*> out;
+        for (Behaviour* b : behaviours_) {
+            if (!b || (!includeHidden && !runs(*b))) continue;
+            if (auto* t = dynamic_cast<T*>(b)) out.push_back(t);
+        }
+        return out;
+    }
+    // A shown object by name (the first, in creation order); hidden ones too when asked.
+    GameObject* findObject(std::string_view name, bool includeHidden = false) const;
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+    const std::vector<Behaviour*>& behaviours() const { return behaviours_; }
+
+    // While a scene is being built, no hooks run; finishBuilding awakes what is shown.
+    bool building() const { return building_; }
+    void finishBuilding();
+
+    // The engine's per-frame steps.
+    void runFixedUpdate();
+    void runStart();
+    void runUpdate();
+    void runLateUpdate();
+    void runDestroys();
+
+private:
+    friend class GameObject;
+    friend class Engine;
+
+    struct PendingDestroy {
+        std::shared_ptr<Life> life;
+        bool isObject;
+        Micros at;
+    };
+
+    bool runs(const Behaviour& b) const;
+    void registerBehaviour(Behaviour& b) { behaviours_.push_back(&b); }
+    void activateHooks(GameObject& obj);
+    GameObject& cloneTree(const GameObject& original, GameObject* parent,
+                          std::unordered_map<const Life*, std::shared_ptr<Life>>& remap);
+    void destroyNow(GameObject& obj);
+    void destroyNow(Behaviour& b);
+    void forget(GameObject& obj);
+    std::size_t indexOf(const Behaviour& b) const;
+    // Moves a surviving object (and its tree) out of this scene, for the next one to adopt.
+    std::vector<std::unique_ptr<GameObject>> releasePersistent();
+    void adopt(std::vector<std::unique_ptr<GameObject>> objs);
+
+    Engine* engine_;
+    int buildIndex_;
+    std::string name_;
+    bool building_ = true;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Behaviour*> behaviours_;  // creation order; null where one was destroyed
+    std::vector<PendingDestroy> pendingDestroys_;
+    bool compactBehaviours_ = false;
+};
+
+template <class T>
+T* Behaviour::findFirst() const {
+    return scene().findFirst<T>();
+}
+
+}  // namespace village

@@ -1,0 +1,96 @@
+#include "platform/scene/transform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "platform/scene/game_object.h"
+
+namespace village {
+namespace {
+
+Vec2 rotate(Vec2 v, float degrees) {
+    if (degrees == 0) return v;
+    const float r = degrees * std::numbers::pi_v<float> / 180.0f;
+    const float c = std::cos(r), s = std::sin(r);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+}  // namespace
+
+Vec2 Transform::transformPoint(Vec2 local) const {
+    const Vec2 scale = lossyScale();
+    return position() + rotate({local.x * scale.x, local.y * scale.y}, rotation());
+}
+
+Vec2 Transform::inverseTransformPoint(Vec2 world) const {
+    const Vec2 scale = lossyScale();
+    const Vec2 v = rotate(world - position(), -rotation());
+    return {scale.x != 0 ? v.x / scale.x : 0, scale.y != 0 ? v.y / scale.y : 0};
+}
+
+Vec2 Transform::position() const {
+    if (!parent_) return localPosition_;
+    return parent_->transform().transformPoint(localPosition_);
+}
+
+void Transform::setPosition(Vec2 world) {
+    localPosition_ = parent_ ? parent_->transform().inverseTransformPoint(world) : world;
+}
+
+float Transform::rotation() const {
+    return parent_ ? parent_->transform().rotation() + localRotation_ : localRotation_;
+}
+
+void Transform::setRotation(float worldDegrees) {
+    localRotation_ = parent_ ? worldDegrees - parent_->transform().rotation() : worldDegrees;
+}
+
+Vec2 Transform::lossyScale() const {
+    if (!parent_) return localScale_;
+    const Vec2 p = parent_->transform().lossyScale();
+    return {p.x * localScale_.x, p.y * localScale_.y};
+}
+
+void Transform::detachFromParent() {
+    if (!parent_) return;
+    auto& siblings = parent_->transform().children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), owner_), siblings.end());
+    parent_ = nullptr;
+}
+
+void Transform::setParent(GameObject* parent, bool worldPositionStays) {
+    if (parent == parent_ || parent == owner_) return;
+    if (parent && parent->transform().isChildOf(*owner_)) return;  // would make a loop
+    const Vec2 world = position();
+    const float worldRotation = rotation();
+    const bool wasActive = owner_->activeInHierarchy();
+    detachFromParent();
+    parent_ = parent;
+    if (parent_) parent_->transform().children_.push_back(owner_);
+    if (worldPositionStays) {
+        setPosition(world);
+        setRotation(worldRotation);
+    }
+    owner_->hierarchyChanged(wasActive);
+}
+
+GameObject* Transform::find(std::string_view path) const {
+    const auto slash = path.find('/');
+    const std::string_view head = path.substr(0, slash);
+    for (GameObject* c : children_) {
+        if (c->name != head) continue;
+        if (slash == std::string_view::npos) return c;
+        return c->transform().find(path.substr(slash + 1));
+    }
+    return nullptr;
+}
+
+bool Transform::isChildOf(const GameObject& ancestor) const {
+    for (GameObject* p = parent_; p; p = p->transform().parent_) {
+        if (p == &ancestor) return true;
+    }
+    return false;
+}
+
+}  // namespace village

@@ -1,0 +1,61 @@
+#pragma once
+// Position, rotation and scale of a scene object, local to its parent. World values are derived.
+// Rotation is in degrees about the axis out of the screen.
+
+#include <string_view>
+#include <vector>
+
+#include "platform/base/vec2.h"
+
+namespace village {
+
+class GameObject;
+
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(&owner) {}
+
+    GameObject& gameObject() const { return *owner_; }
+
+    Vec2 localPosition() const { return localPosition_; }
+    void setLocalPosition(Vec2 p) { localPosition_ = p; }
+    float localRotation() const { return localRotation_; }
+    void setLocalRotation(float degrees) { localRotation_ = degrees; }
+    Vec2 localScale() const { return localScale_; }
+    void setLocalScale(Vec2 s) { localScale_ = s; }
+
+    Vec2 position() const;
+    void setPosition(Vec2 world);
+    float rotation() const;
+    void setRotation(float worldDegrees);
+    Vec2 lossyScale() const;
+    void translate(Vec2 delta) { setPosition(position() + delta); }
+
+    // A point given in this object's local frame, in world coordinates.
+    Vec2 transformPoint(Vec2 local) const;
+    Vec2 inverseTransformPoint(Vec2 world) const;
+
+    GameObject* parent() const { return parent_; }
+    // Keeps the world position unless `worldPositionStays` is false.
+    void setParent(GameObject* parent, bool worldPositionStays = true);
+    const std::vector<GameObject*>& children() const { return children_; }
+    int childCount() const { return static_cast<int>(children_.size()); }
+    GameObject* child(int i) const { return children_.at(static_cast<std::size_t>(i)); }
+    // The first direct child with this name; a path with '/' walks down the tree.
+    GameObject* find(std::string_view path) const;
+    bool isChildOf(const GameObject& ancestor) const;
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    void detachFromParent();
+
+    GameObject* owner_;
+    GameObject* parent_ = nullptr;
+    std::vector<GameObject*> children_;
+    Vec2 localPosition_{};
+    float localRotation_ = 0;
+    Vec2 localScale_{1, 1};
+};
+
+}  // namespace village
