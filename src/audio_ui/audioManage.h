@@ -1,0 +1,34 @@
+#pragma once
+// The one sound manager: a table of named sounds, played and stopped by name, with music and
+// effects switched on and off independently and remembered in the settings store.
+
+#include <string>
+#include <vector>
+
+#include "audio_ui/sound.h"
+#include "platform/scene/behaviour.h"
+
+namespace village {
+
+class audioManage : public Behaviour {
+    VILLAGE_BEHAVIOUR(audioManage)
+public:
+    std::vector<sound> sounds;
+    static audioManage* instance;
+
+    void awake() override;
+    void start() override;
+    void onDestroy() override;
+    void visit(Fields& f) override;
+    void operations(Operations& ops) override;
+
+    void play(std::string name);
+    void stop(const std::string& name);
+    void clickSound();
+    void MusicVoioumChange();
+    void voloumChange();
+    bool isMusic() const;
+    bool isSound() const;
+};
+
+}  // namespace village
