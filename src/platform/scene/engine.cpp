@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "platform/settings/settings.h"
+
 
 namespace village {
 
 Engine::Engine()
     : random_(std::make_unique<SeededRandom>(0)),
       clock_(std::make_unique<SystemClock>()),
+      settings_(Settings::inMemory()),
       scene_(std::make_unique<Scene>(*this, -1, "empty")) {
     scene_->finishBuilding();
 }
