@@ -1,0 +1,53 @@
+#pragma once
+// The room server as a component: ENet on a port, the room rules on a thread of their own, and
+// an optional status port. `village-server` runs one; the game can run one inside its own
+// process for play on one machine or a home network.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "server/server_config.h"
+#include "server/server_stats.h"
+#include "server/status_http.h"
+
+namespace village {
+
+struct RoomServerOptions {
+    std::string bindAddress = "127.0.0.1";
+    std::uint16_t port = 0;  // 0 takes a free port; see RoomServer::port()
+    int statusPort = -1;     // -1 for none, 0 for a free one
+    ServerConfig config;
+};
+
+class RoomServer {
+  public:
+    RoomServer() = default;
+    ~RoomServer();
+    RoomServer(const RoomServer&) = delete;
+    RoomServer& operator=(const RoomServer&) = delete;
+
+    // Opens the ports and starts serving. False, with the reason in `error`, when a port cannot
+    // be opened.
+    bool start(const RoomServerOptions& options, std::string* error);
+    // Says goodbye to every client and joins the threads. Safe to call twice.
+    void stop();
+
+    bool running() const { return thread_.joinable(); }
+    std::uint16_t port() const { return port_; }
+    std::uint16_t statusPort() const { return status_.port(); }
+    const ServerStats& stats() const { return stats_; }
+
+  private:
+    void run(class EnetTransport* transport, const ServerConfig& config);
+
+    std::atomic<bool> stopping_{false};
+    std::uint16_t port_ = 0;
+    ServerStats stats_;
+    StatusHttp status_;
+    std::thread thread_;
+};
+
+}  // namespace village

@@ -1,0 +1,546 @@
+#include "server/room_service.h"
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+
+#include "platform/base/debug_log.h"
+
+namespace village {
+namespace {
+
+template <class... Ts>
+struct Overloaded : Ts... {
+    using Ts::operator()...;
+};
+template <class... Ts>
+Overloaded(Ts...) -> Overloaded<Ts...>;
+
+template <typename T>
+constexpr int requestOf() {
+    ClientMessage m = T{};
+    return static_cast<int>(m.index());
+}
+
+// Compares secrets in time that does not depend on where they differ.
+bool sameSecret(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    unsigned char diff = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+
+}  // namespace
+
+RoomService::RoomService(Transport& transport, ServerConfig config, ServerStats& stats, Clock clock)
+    : transport_(transport), config_(std::move(config)), stats_(stats), clock_(std::move(clock)) {}
+
+std::int64_t RoomService::now() const {
+    if (clock_) return clock_();
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+const Room* RoomService::room(const std::string& name) const {
+    auto it = rooms_.find(name);
+    return it == rooms_.end() ? nullptr : it->second.get();
+}
+
+void RoomService::log(const std::string& text) const {
+    if (DebugLog::enabled()) DebugLog::write("server: " + text);
+}
+
+// ---- connections ----
+
+void RoomService::handle(const TransportEvent& event) {
+    switch (event.kind) {
+        case TransportEvent::Kind::Connected:
+            connected(event.peer);
+            break;
+        case TransportEvent::Kind::Disconnected:
+            disconnected(event.peer);
+            break;
+        case TransportEvent::Kind::Received: {
+            auto it = connections_.find(event.peer);
+            if (it != connections_.end()) received(it->second, event.data);
+            break;
+        }
+    }
+}
+
+void RoomService::connected(PeerId peer) {
+    std::string address = transport_.peerAddress(peer);
+    Connection c;
+    c.peer = peer;
+    c.address = address;
+    c.tokens = config_.messageBurst;
+    c.refilledMs = now();
+    if (static_cast<int>(connections_.size()) >= config_.maxClients ||
+        perAddress_[address] >= config_.maxPeersPerAddress) {
+        log("refused a connection from " + address + ": too many connections");
+        stats_.refusals++;
+        send(peer, ErrorMsg{ErrorCode::LimitReached, "too many connections", -1});
+        transport_.disconnect(peer);
+        if (perAddress_[address] == 0) perAddress_.erase(address);
+        return;
+    }
+    perAddress_[address]++;
+    connections_.emplace(peer, std::move(c));
+    stats_.clients = static_cast<std::int64_t>(connections_.size());
+}
+
+void RoomService::disconnected(PeerId peer) {
+    auto it = connections_.find(peer);
+    if (it == connections_.end()) return;
+    Connection& c = it->second;
+    if (Room* room = roomOf(c)) dropSeat(*room, c.actor);
+    if (--perAddress_[c.address] <= 0) perAddress_.erase(c.address);
+    connections_.erase(it);
+    stats_.clients = static_cast<std::int64_t>(connections_.size());
+}
+
+void RoomService::closeAll() {
+    for (auto& [peer, c] : connections_) transport_.disconnect(peer);
+    transport_.flush();
+}
+
+bool RoomService::takeToken(Connection& c) {
+    std::int64_t t = now();
+    c.tokens = std::min(config_.messageBurst, c.tokens + static_cast<double>(t - c.refilledMs) *
+                                                             config_.messagesPerSecond / 1000.0);
+    c.refilledMs = t;
+    if (c.tokens < 1) return false;
+    c.tokens -= 1;
+    return true;
+}
+
+void RoomService::received(Connection& c, const std::vector<std::uint8_t>& bytes) {
+    stats_.messages++;
+    if (!takeToken(c)) {
+        stats_.refusals++;
+        // One reply a second at most, so a flood does not turn into a flood of replies.
+        if (now() - c.lastRateReplyMs >= 1000) {
+            c.lastRateReplyMs = now();
+            log("rate limited client " + std::to_string(c.peer) + " (" + c.address + ")");
+            send(c.peer, ErrorMsg{ErrorCode::RateLimited, "too many messages", -1});
+        }
+        return;
+    }
+    DecodeError error;
+    auto message = decodeClientMessage(bytes, &error);
+    if (!message) {
+        if (error.versionMismatch) {
+            refuse(c, -1, ErrorCode::VersionMismatch,
+                   "this server speaks protocol version " + std::to_string(kProtocolVersion) +
+                       ", the client " + std::to_string(error.peerVersion));
+            transport_.disconnect(c.peer);
+        } else {
+            refuse(c, -1, ErrorCode::BadMessage, error.text);
+        }
+        return;
+    }
+    dispatch(c, *message);
+}
+
+void RoomService::dispatch(Connection& c, const ClientMessage& message) {
+    const bool hello = std::holds_alternative<HelloMsg>(message);
+    const bool ping = std::holds_alternative<PingMsg>(message);
+    if (!c.loggedIn && !hello && !ping) {
+        refuse(c, static_cast<int>(message.index()), ErrorCode::NotLoggedIn, "say hello first");
+        return;
+    }
+    std::visit(Overloaded{
+                   [&](const HelloMsg& m) { onHello(c, m); },
+                   [&](const PingMsg& m) {
+                       send(c.peer, PongMsg{m.clientTimeMs, now()});
+                   },
+                   [&](const JoinLobbyMsg&) { onJoinLobby(c); },
+                   [&](const LeaveLobbyMsg&) { onLeaveLobby(c); },
+                   [&](const CreateRoomMsg& m) { onCreateRoom(c, m); },
+                   [&](const JoinRoomMsg& m) { onJoinRoom(c, m); },
+                   [&](const JoinRandomMsg&) { onJoinRandom(c); },
+                   [&](const RejoinMsg& m) { onRejoin(c, m); },
+                   [&](const LeaveRoomMsg&) { onLeaveRoom(c); },
+                   [&](const SetPlayerPropsMsg& m) { onSetPlayerProps(c, m); },
+                   [&](const SetRoomPropsMsg& m) { onSetRoomProps(c, m); },
+                   [&](const SetRoomFlagsMsg& m) { onSetRoomFlags(c, m); },
+                   [&](const LoadSceneMsg& m) { onLoadScene(c, m); },
+                   [&](const InstantiateMsg& m) { onInstantiate(c, m); },
+                   [&](const CallMsg& m) { onCall(c, m); },
+               },
+               message);
+}
+
+void RoomService::refuse(Connection& c, int request, ErrorCode code, const std::string& text) {
+    stats_.refusals++;
+    log("refused " + std::string(request >= 0 ? clientMessageName(request) : "a message") +
+        " from client " + std::to_string(c.peer) + " (" + c.address + "): " + errorName(code) +
+        ": " + text);
+    send(c.peer, ErrorMsg{code, text.substr(0, kMaxErrorTextBytes), request});
+}
+
+// ---- sending ----
+
+void RoomService::sendBytes(PeerId peer, const Bytes& bytes) {
+    transport_.send(peer, bytes);
+}
+
+void RoomService::send(PeerId peer, const ServerMessage& message) {
+    sendBytes(peer, encodeMessage(message));
+}
+
+std::shared_ptr<const Bytes> RoomService::broadcastBytes(Room& room, Bytes bytes, int exceptActor) {
+    auto shared = std::make_shared<const Bytes>(std::move(bytes));
+    for (const auto& [actor, seat] : room.seats)
+        if (seat.active && actor != exceptActor) sendBytes(seat.peer, *shared);
+    return shared;
+}
+
+void RoomService::broadcast(Room& room, const ServerMessage& message, int exceptActor) {
+    broadcastBytes(room, encodeMessage(message), exceptActor);
+}
+
+void RoomService::lobbyChanged() {
+    bool anyone = std::any_of(connections_.begin(), connections_.end(),
+                              [](const auto& c) { return c.second.inLobby; });
+    if (!anyone) return;
+    RoomListMsg list;
+    for (const auto& [name, room] : rooms_) {
+        if (!room->listed()) continue;
+        list.rooms.push_back(room->info());
+        if (list.rooms.size() >= kMaxListedRooms) break;
+    }
+    Bytes bytes = encodeMessage(list);
+    for (const auto& [peer, c] : connections_)
+        if (c.inLobby) sendBytes(peer, bytes);
+}
+
+std::string RoomService::newToken() {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::random_device device;
+    std::string token;
+    for (int i = 0; i < 8; ++i) {
+        std::uint32_t word = device();
+        for (int b = 0; b < 4; ++b) {
+            token.push_back(kHex[(word >> (b * 8)) & 0xf]);
+            token.push_back(kHex[(word >> (b * 8 + 4)) & 0xf]);
+        }
+    }
+    return token;
+}
+
+// ---- login and lobby ----
+
+void RoomService::onHello(Connection& c, const HelloMsg& m) {
+    if (c.loggedIn)
+        return refuse(c, requestOf<HelloMsg>(), ErrorCode::AlreadyLoggedIn, "hello again");
+    c.loggedIn = true;
+    c.nickname = m.nickname;
+    log("client " + std::to_string(c.peer) + " (" + c.address + ") logged in as '" + m.nickname +
+        "'");
+    send(c.peer, WelcomeMsg{now()});
+}
+
+void RoomService::onJoinLobby(Connection& c) {
+    if (!c.room.empty())
+        return refuse(c, requestOf<JoinLobbyMsg>(), ErrorCode::AlreadyInRoom, "in a room");
+    c.inLobby = true;
+    send(c.peer, LobbyJoinedMsg{});
+    RoomListMsg list;
+    for (const auto& [name, room] : rooms_) {
+        if (!room->listed()) continue;
+        list.rooms.push_back(room->info());
+        if (list.rooms.size() >= kMaxListedRooms) break;
+    }
+    send(c.peer, list);
+}
+
+void RoomService::onLeaveLobby(Connection& c) {
+    c.inLobby = false;
+    send(c.peer, LobbyLeftMsg{});
+}
+
+// ---- rooms ----
+
+Room* RoomService::roomOf(Connection& c) {
+    if (c.room.empty()) return nullptr;
+    auto it = rooms_.find(c.room);
+    return it == rooms_.end() ? nullptr : it->second.get();
+}
+
+bool RoomService::canEnterRoom(Connection& c, int request) {
+    if (!c.room.empty()) {
+        refuse(c, request, ErrorCode::AlreadyInRoom, "leave the room first");
+        return false;
+    }
+    return true;
+}
+
+void RoomService::onCreateRoom(Connection& c, const CreateRoomMsg& m) {
+    const int request = requestOf<CreateRoomMsg>();
+    if (!canEnterRoom(c, request)) return;
+    if (rooms_.count(m.name)) return refuse(c, request, ErrorCode::RoomExists, "name taken");
+    if (static_cast<int>(rooms_.size()) >= config_.maxRooms)
+        return refuse(c, request, ErrorCode::TooManyRooms, "server full");
+    auto room = std::make_unique<Room>();
+    room->name = m.name;
+    room->maxPlayers = std::clamp(m.maxPlayers, 1, kMaxPlayersPerRoom);
+    room->playerTtlMs = std::clamp(m.playerTtlMs, 0, kMaxPlayerTtlMs);
+    room->open = m.open;
+    room->visible = m.visible;
+    Room& r = *room;
+    rooms_.emplace(m.name, std::move(room));
+    stats_.rooms = static_cast<std::int64_t>(rooms_.size());
+    log("room '" + m.name + "' created by client " + std::to_string(c.peer));
+    seatInRoom(c, r, true);
+}
+
+void RoomService::onJoinRoom(Connection& c, const JoinRoomMsg& m) {
+    const int request = requestOf<JoinRoomMsg>();
+    if (!canEnterRoom(c, request)) return;
+    auto it = rooms_.find(m.name);
+    if (it == rooms_.end()) return refuse(c, request, ErrorCode::RoomNotFound, "no such room");
+    Room& room = *it->second;
+    if (!room.open) return refuse(c, request, ErrorCode::RoomClosed, "room closed");
+    if (static_cast<int>(room.seats.size()) >= room.maxPlayers)
+        return refuse(c, request, ErrorCode::RoomFull, "room full");
+    seatInRoom(c, room, false);
+}
+
+void RoomService::onJoinRandom(Connection& c) {
+    const int request = requestOf<JoinRandomMsg>();
+    if (!canEnterRoom(c, request)) return;
+    for (auto& [name, room] : rooms_) {
+        if (room->listed() && static_cast<int>(room->seats.size()) < room->maxPlayers) {
+            seatInRoom(c, *room, false);
+            return;
+        }
+    }
+    refuse(c, request, ErrorCode::NoOpenRoom, "no open room");
+}
+
+void RoomService::seatInRoom(Connection& c, Room& room, bool created) {
+    Seat seat;
+    seat.actor = room.nextActor++;
+    seat.nickname = c.nickname;
+    seat.token = newToken();
+    seat.peer = c.peer;
+    c.room = room.name;
+    c.actor = seat.actor;
+    c.inLobby = false;
+    PlayerInfo info{seat.actor, seat.nickname, true, {}};
+    room.seats.emplace(seat.actor, seat);
+    if (room.master == 0) room.master = seat.actor;
+    log("client " + std::to_string(c.peer) + " joined room '" + room.name + "' as player " +
+        std::to_string(seat.actor));
+    sendJoined(c, room, room.seats.at(seat.actor), created, false);
+    broadcast(room, PlayerEnteredMsg{info}, seat.actor);
+    lobbyChanged();
+}
+
+void RoomService::sendJoined(Connection& c, Room& room, const Seat& seat, bool created,
+                             bool rejoined) {
+    RoomJoinedMsg joined;
+    joined.name = room.name;
+    joined.actor = seat.actor;
+    joined.token = seat.token;
+    joined.master = room.master;
+    joined.maxPlayers = room.maxPlayers;
+    joined.playerTtlMs = room.playerTtlMs;
+    joined.open = room.open;
+    joined.visible = room.visible;
+    joined.created = created;
+    joined.rejoined = rejoined;
+    joined.scene = room.scene;
+    joined.players = room.playerInfos();
+    joined.roomProps = room.props;
+    send(c.peer, joined);
+    // Everything buffered, in the order it happened, before anything newer.
+    for (const BufferedEvent& e : room.buffered) sendBytes(c.peer, *e.bytes);
+}
+
+void RoomService::onRejoin(Connection& c, const RejoinMsg& m) {
+    const int request = requestOf<RejoinMsg>();
+    if (!canEnterRoom(c, request)) return;
+    auto it = rooms_.find(m.name);
+    Seat* seat = it == rooms_.end() ? nullptr : it->second->seat(m.actor);
+    // One answer for a missing seat and a wrong token, so a guess learns nothing.
+    if (!seat || !sameSecret(seat->token, m.token))
+        return refuse(c, request, ErrorCode::BadToken, "no seat for that token");
+    Room& room = *it->second;
+    if (seat->active) {
+        // The old connection has not noticed it is gone yet; the token holder takes over.
+        auto old = connections_.find(seat->peer);
+        if (old != connections_.end()) {
+            old->second.room.clear();
+            old->second.actor = 0;
+            transport_.disconnect(seat->peer);
+        }
+    }
+    const bool wasActive = seat->active;
+    seat->active = true;
+    seat->peer = c.peer;
+    seat->nickname = c.nickname;
+    c.room = room.name;
+    c.actor = seat->actor;
+    c.inLobby = false;
+    log("client " + std::to_string(c.peer) + " rejoined room '" + room.name + "' as player " +
+        std::to_string(seat->actor));
+    const bool masterChanged = room.electMaster();
+    sendJoined(c, room, *seat, false, true);
+    if (!wasActive)
+        broadcast(room,
+                  PlayerEnteredMsg{PlayerInfo{seat->actor, seat->nickname, true, seat->props}},
+                  seat->actor);
+    if (masterChanged) broadcast(room, MasterChangedMsg{room.master}, seat->actor);
+}
+
+void RoomService::onLeaveRoom(Connection& c) {
+    Room* room = roomOf(c);
+    if (!room) return refuse(c, requestOf<LeaveRoomMsg>(), ErrorCode::NotInRoom, "not in a room");
+    int actor = c.actor;
+    c.room.clear();
+    c.actor = 0;
+    send(c.peer, RoomLeftMsg{});
+    leaveSeat(*room, actor);
+}
+
+void RoomService::leaveSeat(Room& room, int actor) {
+    room.seats.erase(actor);
+    room.removeObjectsOf(actor);
+    log("player " + std::to_string(actor) + " left room '" + room.name + "'");
+    broadcast(room, PlayerLeftMsg{actor, false});
+    afterSeatChange(room);
+}
+
+void RoomService::dropSeat(Room& room, int actor) {
+    Seat* seat = room.seat(actor);
+    if (!seat) return;
+    if (room.playerTtlMs <= 0) return leaveSeat(room, actor);
+    seat->active = false;
+    seat->peer = 0;
+    seat->dropDeadlineMs = now() + room.playerTtlMs;
+    log("player " + std::to_string(actor) + " dropped from room '" + room.name + "'");
+    broadcast(room, PlayerLeftMsg{actor, true});
+    afterSeatChange(room);
+}
+
+// Hands the master on, and lets the room go once nobody holds a seat.
+void RoomService::afterSeatChange(Room& room) {
+    if (room.seats.empty()) {
+        log("room '" + room.name + "' closed");
+        rooms_.erase(room.name);  // `room` is gone after this line
+        stats_.rooms = static_cast<std::int64_t>(rooms_.size());
+        lobbyChanged();
+        return;
+    }
+    if (room.electMaster() && room.master != 0) broadcast(room, MasterChangedMsg{room.master});
+    lobbyChanged();
+}
+
+void RoomService::tick() {
+    const std::int64_t t = now();
+    std::vector<std::pair<std::string, int>> expired;
+    for (const auto& [name, room] : rooms_)
+        for (const auto& [actor, seat] : room->seats)
+            if (!seat.active && t >= seat.dropDeadlineMs) expired.emplace_back(name, actor);
+    for (const auto& [name, actor] : expired) {
+        auto it = rooms_.find(name);
+        if (it != rooms_.end()) leaveSeat(*it->second, actor);
+    }
+}
+
+// ---- inside a room ----
+
+namespace {
+
+// Applies `changes` to `props` unless the result would hold more than the bound.
+bool mergeProps(NetProperties& props, const NetProperties& changes) {
+    std::size_t added = 0;
+    for (const auto& [k, v] : changes)
+        if (!props.count(k)) ++added;
+    if (props.size() + added > kMaxProperties) return false;
+    for (const auto& [k, v] : changes) props[k] = v;
+    return true;
+}
+
+}  // namespace
+
+void RoomService::onSetPlayerProps(Connection& c, const SetPlayerPropsMsg& m) {
+    const int request = requestOf<SetPlayerPropsMsg>();
+    Room* room = roomOf(c);
+    if (!room) return refuse(c, request, ErrorCode::NotInRoom, "not in a room");
+    Seat* seat = room->seat(c.actor);
+    if (!mergeProps(seat->props, m.props))
+        return refuse(c, request, ErrorCode::LimitReached, "too many player properties");
+    broadcast(*room, PlayerPropsMsg{c.actor, m.props});
+}
+
+void RoomService::onSetRoomProps(Connection& c, const SetRoomPropsMsg& m) {
+    const int request = requestOf<SetRoomPropsMsg>();
+    Room* room = roomOf(c);
+    if (!room) return refuse(c, request, ErrorCode::NotInRoom, "not in a room");
+    if (!mergeProps(room->props, m.props))
+        return refuse(c, request, ErrorCode::LimitReached, "too many room properties");
+    broadcast(*room, RoomPropsMsg{c.actor, m.props});
+}
+
+void RoomService::onSetRoomFlags(Connection& c, const SetRoomFlagsMsg& m) {
+    const int request = requestOf<SetRoomFlagsMsg>();
+    Room* room = roomOf(c);
+    if (!room) return refuse(c, request, ErrorCode::NotInRoom, "not in a room");
+    if (room->master != c.actor) return refuse(c, request, ErrorCode::NotMaster, "master only");
+    room->open = m.open;
+    room->visible = m.visible;
+    broadcast(*room, RoomFlagsMsg{m.open, m.visible});
+    lobbyChanged();
+}
+
+void RoomService::onLoadScene(Connection& c, const LoadSceneMsg& m) {
+    const int request = requestOf<LoadSceneMsg>();
+    Room* room = roomOf(c);
+    if (!room) return refuse(c, request, ErrorCode::NotInRoom, "not in a room");
+    if (room->master != c.actor) return refuse(c, request, ErrorCode::NotMaster, "master only");
+    room->scene = m.scene;
+    broadcast(*room, SceneLoadMsg{c.actor, m.scene}, c.actor);
+}
+
+void RoomService::onInstantiate(Connection& c, const InstantiateMsg& m) {
+    const int request = requestOf<InstantiateMsg>();
+    Room* room = roomOf(c);
+    if (!room) return refuse(c, request, ErrorCode::NotInRoom, "not in a room");
+    for (int id : m.viewIds) {
+        if (id / kViewsPerActor != c.actor || id % kViewsPerActor == 0)
+            return refuse(c, request, ErrorCode::NotOwner, "identity outside the player's range");
+        if (room->viewInUse(id) || std::count(m.viewIds.begin(), m.viewIds.end(), id) > 1)
+            return refuse(c, request, ErrorCode::BadMessage, "identity in use");
+    }
+    if (room->objectCountOf(c.actor) >= config_.maxObjectsPerPlayer)
+        return refuse(c, request, ErrorCode::LimitReached, "too many objects");
+    if (static_cast<int>(room->buffered.size()) >= config_.maxBufferedCallsPerRoom)
+        return refuse(c, request, ErrorCode::LimitReached, "room buffer full");
+    room->addObject(c.actor, m.viewIds);
+    auto bytes = broadcastBytes(
+        *room,
+        encodeMessage(ObjectCreatedMsg{c.actor, m.templateName, m.position, m.rotation, m.viewIds}),
+        c.actor);
+    room->buffered.push_back(BufferedEvent{bytes, m.viewIds.front()});
+}
+
+void RoomService::onCall(Connection& c, const CallMsg& m) {
+    const int request = requestOf<CallMsg>();
+    Room* room = roomOf(c);
+    if (!room) return refuse(c, request, ErrorCode::NotInRoom, "not in a room");
+    const int owner = room->ownerOf(m.viewId);
+    if (owner == 0) return refuse(c, request, ErrorCode::UnknownObject, "no such object");
+    if (owner != c.actor && config_.ownerOnlyCalls.count(m.method))
+        return refuse(c, request, ErrorCode::NotOwner, "only the owner sends " + m.method);
+    if (m.buffered && static_cast<int>(room->buffered.size()) >= config_.maxBufferedCallsPerRoom)
+        return refuse(c, request, ErrorCode::LimitReached, "room buffer full");
+    stats_.calls++;
+    auto bytes = broadcastBytes(
+        *room, encodeMessage(CallReceivedMsg{c.actor, m.viewId, m.method, m.args}), c.actor);
+    if (m.buffered) room->buffered.push_back(BufferedEvent{bytes, room->objectOf(m.viewId)});
+}
+
+}  // namespace village
