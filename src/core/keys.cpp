@@ -1,0 +1,145 @@
+#include "core/keys.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+#include "platform/settings/settings.h"
+
+namespace village {
+namespace keys {
+namespace {
+
+constexpr KeyEntry entry(const IntKey& k) {
+    return {k.name, KeyType::Int, k.def, 0, ""};
+}
+constexpr KeyEntry entry(const FloatKey& k) {
+    return {k.name, KeyType::Float, 0, k.def, ""};
+}
+constexpr KeyEntry entry(const StringKey& k) {
+    return {k.name, KeyType::String, 0, 0, k.def};
+}
+constexpr KeyEntry entry(const DayKey& k) {
+    return {k.name, KeyType::Day, 0, 0, ""};
+}
+
+constexpr std::array kTable{
+    entry(coin),         entry(gems),         entry(upgrade),        entry(farmerspeed),
+    entry(treespeed),    entry(minerspeed),   entry(swordspeed),     entry(archerspeed),
+    entry(spearspeed),   entry(catspeed),     entry(spondspeed),     entry(level),
+    entry(duallevel),    entry(archerDamage), entry(archerHealth),   entry(swordDamage),
+    entry(swordHealth),  entry(spreaDamage),  entry(spreaHealth),    entry(farmerHealth),
+    entry(farmerBag),    entry(farmerMine),   entry(treeHealth),     entry(treeBag),
+    entry(treeMine),     entry(minerHealth),  entry(minerBag),       entry(minerMine),
+    entry(catHealth),    entry(catDamage),    entry(homeHealth),     entry(homeDamage),
+    entry(farmerskin),   entry(treeskin),     entry(minerskin),      entry(swordskin),
+    entry(archerskin),   entry(spearskin),    entry(farmerskinstr),  entry(treeskinstr),
+    entry(minerskinstr), entry(swordskinstr), entry(archerskinstr),  entry(spearskinstr),
+    entry(spin),         entry(totaltime),    entry(update),         entry(date),
+    entry(todate),       entry(getReward),    entry(review),         entry(music),
+    entry(sound),        entry(Playgame),     entry(googlePlaygame),
+};
+
+template <class T>
+bool parseWhole(std::string_view text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && !text.empty();
+}
+
+}  // namespace
+
+int get(const Settings& s, const IntKey& k) {
+    return s.getInt(k.name, k.def);
+}
+float get(const Settings& s, const FloatKey& k) {
+    return s.getFloat(k.name, k.def);
+}
+std::string get(const Settings& s, const StringKey& k) {
+    return s.getString(k.name, k.def);
+}
+int get(const Settings& s, const DayKey& k, int today) {
+    return s.getInt(k.name, today);
+}
+void set(Settings& s, const IntKey& k, int value) {
+    s.setInt(k.name, value);
+}
+void set(Settings& s, const FloatKey& k, float value) {
+    s.setFloat(k.name, value);
+}
+void set(Settings& s, const StringKey& k, const std::string& value) {
+    s.setString(k.name, value);
+}
+void set(Settings& s, const DayKey& k, int day) {
+    s.setInt(k.name, day);
+}
+
+std::span<const KeyEntry> table() {
+    return kTable;
+}
+
+const KeyEntry* find(std::string_view name) {
+    for (const KeyEntry& e : kTable) {
+        if (name == e.name) return &e;
+    }
+    return nullptr;
+}
+
+bool isSkinList(std::string_view text) {
+    bool first = true;
+    while (true) {
+        const std::size_t comma = text.find(',');
+        const std::string_view item = text.substr(0, comma);
+        int index = 0;
+        if (!parseWhole(item, index) || index < 0) return false;
+        if (first && index != 0) return false;
+        first = false;
+        if (comma == std::string_view::npos) return true;
+        text.remove_prefix(comma + 1);
+    }
+}
+
+}  // namespace keys
+
+bool setKeyFromText(Settings& settings, std::string_view key, std::string_view text,
+                    std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    const keys::KeyEntry* e = keys::find(key);
+    if (!e) return fail("unknown key \"" + std::string(key) + "\"");
+    const std::string name(key);
+    const std::string quoted = "\"" + std::string(text) + "\"";
+    switch (e->type) {
+        case keys::KeyType::Int: {
+            int v = 0;
+            if (!keys::parseWhole(text, v))
+                return fail(name + " takes a whole number, not " + quoted);
+            settings.setInt(name, v);
+            return true;
+        }
+        case keys::KeyType::Day: {
+            int v = 0;
+            if (!keys::parseWhole(text, v) || v < 1 || v > 366)
+                return fail(name + " takes a day of the year from 1 to 366, not " + quoted);
+            settings.setInt(name, v);
+            return true;
+        }
+        case keys::KeyType::Float: {
+            float v = 0;
+            if (!keys::parseWhole(text, v) || !std::isfinite(v))
+                return fail(name + " takes a number, not " + quoted);
+            settings.setFloat(name, v);
+            return true;
+        }
+        case keys::KeyType::String:
+            if (!keys::isSkinList(text))
+                return fail(name + " takes indexes joined by \",\" starting with 0, not " + quoted);
+            settings.setString(name, std::string(text));
+            return true;
+    }
+    return fail("unknown key type");
+}
+
+}  // namespace village
