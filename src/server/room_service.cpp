@@ -219,7 +219,8 @@ std::string RoomService::newToken() {
     static constexpr char kHex[] = "0123456789abcdef";
     std::random_device device;
     std::string token;
-    for (int i = 0; i < 8; ++i) {
+    // 128 bits from the system's random source.
+    for (int i = 0; i < 4; ++i) {
         std::uint32_t word = device();
         for (int b = 0; b < 4; ++b) {
             token.push_back(kHex[(word >> (b * 8)) & 0xf]);
