@@ -12,7 +12,7 @@ namespace village {
 
 class audioManage : public Behaviour {
     VILLAGE_BEHAVIOUR(audioManage)
-public:
+  public:
     std::vector<sound> sounds;
     static audioManage* instance;
 
@@ -29,6 +29,12 @@ public:
     void voloumChange();
     bool isMusic() const;
     bool isSound() const;
+
+  private:
+    // The first entry with exactly this name, or null.
+    sound* find(const std::string& name);
+    const sound* find(const std::string& name) const;
+    void applyVolume(sound& s);
 };
 
 }  // namespace village

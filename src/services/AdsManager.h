@@ -6,28 +6,47 @@
 
 #include "platform/scene/behaviour.h"
 #include "platform/scene/game_object.h"
+#include "platform/services/video_ad_service.h"
 
 namespace village {
 
 class colletion;
 class mainMenu;
+struct DeploymentSettings;
 
-class AdsManager : public Behaviour {
+class AdsManager : public Behaviour, public VideoAdListener {
     VILLAGE_BEHAVIOUR(AdsManager)
-public:
+  public:
     std::string palcement = "rewardedVideo";
-    Ref<colletion> colletion;      // the current scene's ledger; it registers itself
-    Ref<mainMenu> mainMenu;        // the in-level menu; it registers itself
-    Ref<GameObject> x2coin;        // the win screen's double-coins button
+    Ref<village::colletion> colletion;  // the current scene's ledger; it registers itself
+    Ref<village::mainMenu> mainMenu;    // the in-level menu; it registers itself
+    Ref<GameObject> x2coin;             // the win screen's double-coins button
 
     // The one manager that lives on; a later copy removes itself when created.
     static AdsManager* instance;
 
+    // The video-ad service adverts come from; none installed means no advert is ever ready.
+    static void setService(VideoAdService* service);
+    static VideoAdService* service();
+    // The service's game id and test mode; the local values until one is installed.
+    static void setDeployment(const DeploymentSettings& settings);
+
     void awake() override;
+    void start() override;
     void onDestroy() override;
     void visit(Fields& f) override;
+    void operations(Operations& ops) override;
 
     void showAd(const std::string& p);
+
+    void onAdReady(const std::string& placement) override;
+    void onAdError(const std::string& message) override;
+    void onAdStarted(const std::string& placement) override;
+    // Pays the placement's reward whatever the result: a skipped advert pays too.
+    void onAdFinished(const std::string& placement, ShowResult result) override;
+
+  private:
+    bool listening_ = false;  // registered with the service (the surviving manager only)
 };
 
 }  // namespace village

@@ -8,13 +8,21 @@
 namespace village {
 
 class GameServicesClient;
+struct DeploymentSettings;
 
 class PlayGamesController : public Behaviour {
     VILLAGE_BEHAVIOUR(PlayGamesController)
-public:
+  public:
     // The client all reports go to; none installed means reports go nowhere.
     static void setClient(GameServicesClient* client);
     static GameServicesClient* client();
+    // The console's achievement and leaderboard ids; the local ids until one is installed.
+    static void setDeployment(const DeploymentSettings& settings);
+
+    // Signs in by itself on the first start ever, and on every start after a successful sign-in.
+    void start() override;
+    void AuthenticateUser();
+    void operations(Operations& ops) override;
 
     static void UpdateEnemyKill();
     static void UpdateBuildUnits();
