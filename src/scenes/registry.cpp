@@ -1,0 +1,48 @@
+#include "scenes/registry.h"
+
+#include <iostream>
+
+#include "platform/base/debug_log.h"
+#include "platform/base/paths.h"
+#include "platform/scene/scene_loader.h"
+#include "platform/ui/panel.h"
+#include "scenes/scene_parts.h"
+
+namespace village {
+
+bool registerScenes(SceneLoader& loader, const std::string& dataDir, std::string* error) {
+    std::optional<MenuLayout> layout = loadMenuLayout(dataDir + "/menu.json", error);
+    if (!layout) return false;
+    loader.add(0, "start", [layout = *layout](Scene& s) { buildStartScene(s, layout); });
+    loader.add(1, "menu", [layout = *layout](Scene& s) { buildMenuScene(s, layout); });
+    return true;
+}
+
+void registerScenes(SceneLoader& loader) {
+    std::string error;
+    if (registerScenes(loader, dataFolder(), &error)) return;
+    std::cerr << "village: no scenes: " << error << "\n";
+    debugLog("no scenes: " + error);
+}
+
+Text& addLabel(Scene& scene, const char* name, const WidgetLayout& w, GameObject* parent) {
+    Text& t = scene.createObject(name, parent).addComponent<Text>();
+    t.rect = w.rect;
+    t.fontSize = w.fontSize;
+    return t;
+}
+
+LoadingScreen addLoadingScreen(Scene& scene, const MenuLayout& layout) {
+    GameObject& screen = scene.createObject("loading screen");
+    Panel& back = screen.addComponent<Panel>();
+    back.rect = layout.loadingScreen.rect;
+    back.color = {0, 0, 0, 1};
+    Slider& bar = scene.createObject("loading bar", &screen).addComponent<Slider>();
+    bar.rect = layout.loadingBar.rect;
+    Text& percent = addLabel(scene, "loading percent", layout.loadingPercent, &screen);
+    percent.text = "0%";
+    screen.setActive(false);
+    return {&screen, &bar, &percent};
+}
+
+}  // namespace village
