@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "audio_ui/soundTable.h"
 #include "platform/base/debug_log.h"
 #include "platform/base/paths.h"
 #include "platform/scene/scene_loader.h"
@@ -13,7 +14,13 @@ namespace village {
 bool registerScenes(SceneLoader& loader, const std::string& dataDir, std::string* error) {
     std::optional<MenuLayout> layout = loadMenuLayout(dataDir + "/menu.json", error);
     if (!layout) return false;
-    loader.add(0, "start", [layout = *layout](Scene& s) { buildStartScene(s, layout); });
+    // A bad sound recipe only silences that sound.
+    std::vector<std::string> soundErrors;
+    std::vector<sound> sounds = loadSoundTable(dataDir + "/sounds.json", &soundErrors);
+    for (const std::string& e : soundErrors) debugLog(e);
+    loader.add(0, "start", [layout = *layout, sounds = std::move(sounds)](Scene& s) {
+        buildStartScene(s, layout, sounds);
+    });
     loader.add(1, "menu", [layout = *layout](Scene& s) { buildMenuScene(s, layout); });
     return true;
 }

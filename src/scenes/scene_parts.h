@@ -1,6 +1,9 @@
 #pragma once
 // The builders of each scene, and the pieces they share.
 
+#include <vector>
+
+#include "audio_ui/sound.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
@@ -9,7 +12,7 @@
 namespace village {
 
 // Build number 0: the loading screen, the boot loader, the managers that live on, the play clock.
-void buildStartScene(Scene& scene, const MenuLayout& layout);
+void buildStartScene(Scene& scene, const MenuLayout& layout, const std::vector<sound>& sounds);
 // Build number 1: the wallet, the mode buttons, the music and sound switches.
 void buildMenuScene(Scene& scene, const MenuLayout& layout);
 

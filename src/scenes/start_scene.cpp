@@ -7,7 +7,7 @@
 
 namespace village {
 
-void buildStartScene(Scene& scene, const MenuLayout& layout) {
+void buildStartScene(Scene& scene, const MenuLayout& layout, const std::vector<sound>& sounds) {
     const LoadingScreen loading = addLoadingScreen(scene, layout);
     firstScene& boot = scene.createObject("boot").addComponent<firstScene>();
     boot.loadingScreen = loading.screen;
@@ -16,7 +16,7 @@ void buildStartScene(Scene& scene, const MenuLayout& layout) {
 
     // The managers keep themselves alive across loads; the play clock is kept with them so that
     // every scene's play time counts towards the free spins.
-    scene.createObject("audio").addComponent<audioManage>();
+    scene.createObject("audio").addComponent<audioManage>().sounds = sounds;
     scene.createObject("ads").addComponent<AdsManager>();
     scene.createObject("game services").addComponent<PlayGamesController>();
     GameObject& clock = scene.createObject("play clock");
