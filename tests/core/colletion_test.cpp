@@ -177,12 +177,24 @@ TEST_F(ColletionTest, WalletChangesPlayTheirSounds) {
 TEST_F(ColletionTest, GatheringReportsTheTruncatedAmount) {
     colletion& c = startLedger();
     // The service counts tens, so 29.9 truncated (29) and rounded (30) report differently.
-    c.addRock(29.9f);
-    c.addWood(19.9f);
-    c.addFood(9.9f);
-    EXPECT_EQ(increments(), (std::vector<double>{2, 1, 0}));
+    struct Case {
+        void (colletion::*add)(float);
+        float amount;
+        double steps;
+    } cases[] = {
+        {&colletion::addRock, 29.9f, 2},
+        {&colletion::addWood, 19.9f, 1},
+        {&colletion::addFood, 9.9f, 0},
+    };
+    for (const Case& k : cases) {
+        services.clear();
+        (c.*k.add)(k.amount);
+        ASSERT_FALSE(increments().empty()) << k.amount;
+        for (double steps : increments()) EXPECT_EQ(steps, k.steps) << k.amount;
+    }
     EXPECT_FLOAT_EQ(c.rock, 29.9f);
     EXPECT_EQ(c.rockTxt->text, "29");
+    EXPECT_EQ(c.foodTxt->text, "9");
 }
 
 TEST(WholePartTest, TruncatesTowardZeroAndStaysInRange) {

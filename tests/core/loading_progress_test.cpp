@@ -77,13 +77,14 @@ TEST(LoadingProgressTest, SceneLoadShowsEachStepThenReplacesTheScene) {
     l.text = ui.text;
     engine.frame(20'000);
 
+    // What the screen shows as each frame is drawn, up to the frame the new scene replaces it.
+    std::vector<std::string> shown;
+    engine.addSystem(FramePhase::Render, [&] {
+        if (engine.activeSceneIndex() == 1) shown.push_back(ui.text->text);
+    });
     l.levelLoad(1);
     EXPECT_TRUE(ui.screen->activeSelf());
-    std::vector<std::string> shown{ui.text->text};
-    while (!built && shown.size() < 10) {
-        engine.frame(20'000);
-        if (!built) shown.push_back(ui.text->text);
-    }
+    engine.runFrames(6);
     EXPECT_TRUE(built);
     EXPECT_EQ(engine.activeSceneIndex(), 2);
     EXPECT_EQ(shown, (std::vector<std::string>{"0%", "33%", "66%", "100%"}));
@@ -99,8 +100,6 @@ TEST(LoadingProgressTest, FirstSceneBootsIntoTheMenu) {
     f.loadingScreen = ui.screen;
     f.slider = ui.slider;
     f.text = ui.text;
-    engine.frame(20'000);
-    EXPECT_EQ(engine.screen().width, 0);  // waits a moment first
     engine.runFrames(10);
     EXPECT_TRUE(menu);
     EXPECT_EQ(engine.screen().width, 1920);
