@@ -1,0 +1,477 @@
+#include "platform/physics/physics_world.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "platform/physics/collider2d.h"
+#include "platform/physics/physics_settings.h"
+#include "platform/physics/rigidbody2d.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/game_object.h"
+
+namespace village {
+namespace {
+
+constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180.0f;
+constexpr float kMinExtent = 0.001f;  // Box2D needs shapes with some area
+
+std::uint64_t pairKey(std::uint32_t a, std::uint32_t b) {
+    if (a > b) std::swap(a, b);
+    return (static_cast<std::uint64_t>(a) << 32) | b;
+}
+
+b2BodyType toBox2d(BodyType t) {
+    switch (t) {
+        case BodyType::Kinematic:
+            return b2_kinematicBody;
+        case BodyType::Static:
+            return b2_staticBody;
+        case BodyType::Dynamic:
+            break;
+    }
+    return b2_dynamicBody;
+}
+
+// Who gets a trigger hook: every enabled behaviour of a shown object of a running scene.
+template <class Fn>
+void tellBehaviours(GameObject& obj, Fn&& fn) {
+    if (!obj.activeInHierarchy() || obj.scene().building()) return;
+    const auto& list = obj.behaviours();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Behaviour* b = list[i].get();
+        if (!b->enabled()) continue;
+        fn(*b);
+        if (!obj.activeInHierarchy()) return;  // a hook hid it: it hears nothing more
+    }
+}
+
+// Box2D leaves a body without solid shapes massless, and a massless body does not fall.
+void giveMass(b2Body* body) {
+    if (body->GetType() != b2_dynamicBody || body->GetMass() > 0) return;
+    b2MassData unit;
+    unit.mass = 1;
+    unit.center.SetZero();
+    unit.I = 0;
+    body->SetMassData(&unit);
+}
+
+}  // namespace
+
+struct PhysicsWorld::Entry {
+    std::uint32_t id = 0;
+    GameObject* obj = nullptr;
+    Ref<GameObject> ref;
+    b2Body* body = nullptr;
+    Rigidbody2D* rb = nullptr;
+    std::vector<std::pair<Collider2D*, b2Fixture*>> fixtures;
+    BodyType appliedType = BodyType::Dynamic;
+    bool byTransform = true;  // no Rigidbody2D: the transform moves it
+    Vec2 lastPos;
+    float lastRot = 0;
+    Vec2 builtScale{1, 1};
+    Vec2 lastVelocity;
+    float lastAngular = 0;
+};
+
+struct PhysicsWorld::Pair {
+    Ref<GameObject> a, b;
+    int touching = 0;           // overlapping fixture pairs that count
+    bool limbo = false;         // ended by a rebuild; ends for real unless it is seen again
+    std::uint64_t beganAt = 0;  // the step it began on
+};
+
+struct PhysicsWorld::Event {
+    enum class Kind { Enter, Stay, Exit } kind;
+    std::uint64_t key;
+    Ref<GameObject> a, b;
+};
+
+class PhysicsWorld::Listener final : public b2ContactListener {
+  public:
+    explicit Listener(PhysicsWorld& w) : world_(w) {}
+    void BeginContact(b2Contact* c) override {
+        world_.beginContact(c->GetFixtureA(), c->GetFixtureB());
+    }
+    void EndContact(b2Contact* c) override {
+        world_.endContact(c->GetFixtureA(), c->GetFixtureB());
+    }
+
+  private:
+    PhysicsWorld& world_;
+};
+
+PhysicsWorld& PhysicsWorld::of(Engine& engine) {
+    static std::unordered_map<const Engine*, std::weak_ptr<PhysicsWorld>> worlds;
+    if (auto it = worlds.find(&engine); it != worlds.end()) {
+        if (auto w = it->second.lock()) return *w;
+    }
+    // The engine's frame systems own the world, so it lives exactly as long as the engine.
+    auto world = std::make_shared<PhysicsWorld>(engine);
+    worlds[&engine] = world;
+    engine.addSystem(FramePhase::Physics,
+                     [world, &engine] { world->step(engine.time().fixedDeltaTime()); });
+    engine.addSystem(FramePhase::Input, [world] { world->deliverTaps(); });
+    return *world;
+}
+
+PhysicsWorld::PhysicsWorld(Engine& engine)
+    : engine_(&engine),
+      world_(std::make_unique<b2World>(b2Vec2(kWorldGravity.x, kWorldGravity.y))),
+      listener_(std::make_unique<Listener>(*this)) {
+    world_->SetContactListener(listener_.get());
+    world_->SetAllowSleeping(false);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // The scene is gone by now; end quietly.
+    world_->SetContactListener(nullptr);
+}
+
+std::size_t PhysicsWorld::contactCount() const {
+    return static_cast<std::size_t>(std::count_if(
+        pairs_.begin(), pairs_.end(), [](const auto& p) { return p.second.touching > 0; }));
+}
+
+PhysicsWorld::Entry* PhysicsWorld::find(GameObject& obj) {
+    auto it = byObject_.find(&obj);
+    return it == byObject_.end() ? nullptr : it->second;
+}
+
+PhysicsWorld::Entry& PhysicsWorld::entryFor(GameObject& obj) {
+    if (Entry* e = find(obj)) return *e;
+    auto owned = std::make_unique<Entry>();
+    Entry& e = *owned;
+    e.id = nextId_++;
+    e.obj = &obj;
+    e.ref = &obj;
+    entries_.push_back(std::move(owned));
+    byObject_[&obj] = &e;
+    return e;
+}
+
+void PhysicsWorld::makeBody(Entry& e) {
+    b2BodyDef def;
+    const Transform& t = e.obj->transform();
+    e.lastPos = t.position();
+    e.lastRot = t.rotation();
+    def.position.Set(e.lastPos.x, e.lastPos.y);
+    def.angle = e.lastRot * kRadiansPerDegree;
+    def.allowSleep = false;
+    def.userData.pointer = reinterpret_cast<std::uintptr_t>(&e);
+    e.byTransform = e.rb == nullptr;
+    if (e.byTransform) {
+        def.type = b2_dynamicBody;
+        def.gravityScale = 0;
+        def.fixedRotation = true;
+    } else {
+        def.type = toBox2d(e.rb->bodyType);
+        def.gravityScale = e.rb->gravityScale;
+        def.linearVelocity.Set(e.rb->velocity.x, e.rb->velocity.y);
+        def.angularVelocity = e.rb->angularVelocity * kRadiansPerDegree;
+        e.appliedType = e.rb->bodyType;
+        e.lastVelocity = e.rb->velocity;
+        e.lastAngular = e.rb->angularVelocity;
+    }
+    e.body = world_->CreateBody(&def);
+    giveMass(e.body);
+    e.builtScale = t.lossyScale();
+}
+
+void PhysicsWorld::addFixture(Entry& e, Collider2D& c) {
+    const Vec2 s = e.builtScale;
+    const Vec2 centre{c.offset.x * s.x, c.offset.y * s.y};
+    b2PolygonShape box;
+    b2CircleShape circle;
+    b2Shape* shape = nullptr;
+    if (c.kind() == Collider2D::Kind::Box) {
+        const auto& size = static_cast<BoxCollider2D&>(c).size;
+        const float hx = std::max(kMinExtent, std::abs(size.x * s.x) * 0.5f);
+        const float hy = std::max(kMinExtent, std::abs(size.y * s.y) * 0.5f);
+        box.SetAsBox(hx, hy, b2Vec2(centre.x, centre.y), 0);
+        shape = &box;
+    } else {
+        const float r =
+            static_cast<CircleCollider2D&>(c).radius * std::max(std::abs(s.x), std::abs(s.y));
+        circle.m_radius = std::max(kMinExtent, r);
+        circle.m_p.Set(centre.x, centre.y);
+        shape = &circle;
+    }
+    b2FixtureDef def;
+    def.shape = shape;
+    def.isSensor = e.byTransform || c.isTrigger;
+    def.density = def.isSensor ? 0.0f : 1.0f;
+    def.userData.pointer = reinterpret_cast<std::uintptr_t>(&c);
+    e.fixtures.emplace_back(&c, e.body->CreateFixture(&def));
+    e.body->ResetMassData();
+    giveMass(e.body);
+}
+
+void PhysicsWorld::rebuild(Entry& e) {
+    rebuilding_ = true;
+    std::vector<Collider2D*> colliders;
+    for (auto& [c, f] : e.fixtures) colliders.push_back(c);
+    e.fixtures.clear();
+    world_->DestroyBody(e.body);
+    makeBody(e);
+    for (Collider2D* c : colliders) addFixture(e, *c);
+    rebuilding_ = false;
+}
+
+void PhysicsWorld::attach(Rigidbody2D& rb) {
+    Entry& e = entryFor(rb.gameObject());
+    e.rb = &rb;
+    if (!e.body) {
+        makeBody(e);
+        return;
+    }
+    rebuild(e);
+}
+
+void PhysicsWorld::detach(Rigidbody2D& rb) {
+    Entry* e = find(rb.gameObject());
+    if (!e || e->rb != &rb) return;
+    e->rb = nullptr;
+    if (e->fixtures.empty()) {
+        removeEntry(*e);
+        return;
+    }
+    rebuild(*e);  // the colliders stay, moved by the transform from now on
+}
+
+void PhysicsWorld::attach(Collider2D& c) {
+    Entry& e = entryFor(c.gameObject());
+    for (auto& [col, f] : e.fixtures) {
+        if (col == &c) return;
+    }
+    if (!e.body) makeBody(e);
+    addFixture(e, c);
+}
+
+void PhysicsWorld::detach(Collider2D& c) {
+    Entry* e = find(c.gameObject());
+    if (!e) return;
+    auto it = std::find_if(e->fixtures.begin(), e->fixtures.end(),
+                           [&](auto& p) { return p.first == &c; });
+    if (it == e->fixtures.end()) return;
+    if (e->fixtures.size() == 1 && !e->rb) {
+        removeEntry(*e);
+        return;
+    }
+    b2Fixture* f = it->second;
+    e->fixtures.erase(it);
+    e->body->DestroyFixture(f);
+    deliver();
+}
+
+void PhysicsWorld::removeEntry(Entry& e) {
+    const std::uint32_t id = e.id;
+    e.fixtures.clear();
+    if (e.body) world_->DestroyBody(e.body);  // reports the ends of its contacts
+    e.body = nullptr;
+    // Contacts that were waiting for a rebuilt shape will not see it again.
+    for (auto it = pairs_.begin(); it != pairs_.end();) {
+        const bool mine = (it->first >> 32) == id || (it->first & 0xffffffffu) == id;
+        if (mine && it->second.limbo) {
+            pending_.push_back({Event::Kind::Exit, it->first, it->second.a, it->second.b});
+            it = pairs_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    byObject_.erase(e.obj);
+    std::erase_if(entries_, [&](const std::unique_ptr<Entry>& p) { return p.get() == &e; });
+    deliver();
+}
+
+void PhysicsWorld::beginContact(b2Fixture* fa, b2Fixture* fb) {
+    auto* ca = reinterpret_cast<Collider2D*>(fa->GetUserData().pointer);
+    auto* cb = reinterpret_cast<Collider2D*>(fb->GetUserData().pointer);
+    if (!ca->isTrigger && !cb->isTrigger) return;
+    auto* ea = reinterpret_cast<Entry*>(fa->GetBody()->GetUserData().pointer);
+    auto* eb = reinterpret_cast<Entry*>(fb->GetBody()->GetUserData().pointer);
+    const std::uint64_t key = pairKey(ea->id, eb->id);
+    Pair& p = pairs_[key];
+    if (p.touching++ > 0) return;
+    if (p.limbo) {
+        p.limbo = false;  // the rebuilt shape still overlaps: the contact goes on
+        return;
+    }
+    p.a = ea->ref;
+    p.b = eb->ref;
+    p.beganAt = stepCount_;
+    pending_.push_back({Event::Kind::Enter, key, p.a, p.b});
+}
+
+void PhysicsWorld::endContact(b2Fixture* fa, b2Fixture* fb) {
+    auto* ca = reinterpret_cast<Collider2D*>(fa->GetUserData().pointer);
+    auto* cb = reinterpret_cast<Collider2D*>(fb->GetUserData().pointer);
+    if (!ca->isTrigger && !cb->isTrigger) return;
+    auto* ea = reinterpret_cast<Entry*>(fa->GetBody()->GetUserData().pointer);
+    auto* eb = reinterpret_cast<Entry*>(fb->GetBody()->GetUserData().pointer);
+    const std::uint64_t key = pairKey(ea->id, eb->id);
+    auto it = pairs_.find(key);
+    if (it == pairs_.end() || it->second.touching == 0) return;
+    Pair& p = it->second;
+    if (--p.touching > 0) return;
+    if (rebuilding_) {
+        p.limbo = true;
+        return;
+    }
+    pending_.push_back({Event::Kind::Exit, key, p.a, p.b});
+    pairs_.erase(it);
+}
+
+void PhysicsWorld::syncIn(Entry& e) {
+    const Transform& t = e.obj->transform();
+    const Vec2 scale = t.lossyScale();
+    if (e.rb && (e.rb->bodyType != e.appliedType)) {
+        rebuild(e);
+    } else if (std::abs(scale.x) != std::abs(e.builtScale.x) ||
+               std::abs(scale.y) != std::abs(e.builtScale.y) ||
+               ((scale.x < 0) != (e.builtScale.x < 0)) || ((scale.y < 0) != (e.builtScale.y < 0))) {
+        if (!e.fixtures.empty())
+            rebuild(e);
+        else
+            e.builtScale = scale;
+    }
+    const Vec2 pos = t.position();
+    const float rot = t.rotation();
+    if (pos != e.lastPos || rot != e.lastRot) {
+        e.body->SetTransform(b2Vec2(pos.x, pos.y), rot * kRadiansPerDegree);
+        e.lastPos = pos;
+        e.lastRot = rot;
+    }
+    if (!e.rb) return;
+    e.body->SetGravityScale(e.rb->gravityScale);
+    if (e.rb->velocity != e.lastVelocity) {
+        e.body->SetLinearVelocity(b2Vec2(e.rb->velocity.x, e.rb->velocity.y));
+    }
+    if (e.rb->angularVelocity != e.lastAngular) {
+        e.body->SetAngularVelocity(e.rb->angularVelocity * kRadiansPerDegree);
+    }
+}
+
+void PhysicsWorld::syncOut(Entry& e) {
+    if (!e.rb) return;
+    if (e.appliedType != BodyType::Static) {
+        const b2Vec2 p = e.body->GetPosition();
+        Transform& t = e.obj->transform();
+        t.setPosition({p.x, p.y});
+        if (!e.body->IsFixedRotation()) t.setRotation(e.body->GetAngle() / kRadiansPerDegree);
+        e.lastPos = t.position();
+        e.lastRot = t.rotation();
+    }
+    const b2Vec2 v = e.body->GetLinearVelocity();
+    e.rb->velocity = {v.x, v.y};
+    e.rb->angularVelocity = e.body->GetAngularVelocity() / kRadiansPerDegree;
+    e.lastVelocity = e.rb->velocity;
+    e.lastAngular = e.rb->angularVelocity;
+}
+
+void PhysicsWorld::step(float seconds) {
+    ++stepCount_;
+    for (auto& e : entries_) syncIn(*e);
+    world_->Step(seconds, 8, 3);
+    for (auto& e : entries_) syncOut(*e);
+    resolvePairsAfterStep();
+    deliver();
+}
+
+void PhysicsWorld::resolvePairsAfterStep() {
+    std::vector<std::uint64_t> stays;
+    for (auto it = pairs_.begin(); it != pairs_.end();) {
+        Pair& p = it->second;
+        if (p.limbo && p.touching == 0) {
+            pending_.push_back({Event::Kind::Exit, it->first, p.a, p.b});
+            it = pairs_.erase(it);
+            continue;
+        }
+        if (p.touching > 0 && p.beganAt != stepCount_) stays.push_back(it->first);
+        ++it;
+    }
+    std::sort(stays.begin(), stays.end());
+    for (std::uint64_t key : stays) {
+        const Pair& p = pairs_[key];
+        pending_.push_back({Event::Kind::Stay, key, p.a, p.b});
+    }
+}
+
+void PhysicsWorld::deliver() {
+    if (pending_.empty()) return;
+    std::vector<Event> events;
+    events.swap(pending_);
+    for (const Event& ev : events) {
+        if (ev.kind != Event::Kind::Exit) {
+            // A contact ended by an earlier hook of this batch says nothing more.
+            auto it = pairs_.find(ev.key);
+            if (it == pairs_.end() || it->second.touching == 0) continue;
+        }
+        GameObject* a = ev.a.get();
+        GameObject* b = ev.b.get();
+        if (!a || !b) continue;
+        auto tell = [&](GameObject& self, GameObject& other) {
+            tellBehaviours(self, [&](Behaviour& beh) {
+                switch (ev.kind) {
+                    case Event::Kind::Enter:
+                        beh.onTriggerEnter(other);
+                        break;
+                    case Event::Kind::Stay:
+                        beh.onTriggerStay(other);
+                        break;
+                    case Event::Kind::Exit:
+                        beh.onTriggerExit(other);
+                        break;
+                }
+            });
+        };
+        tell(*a, *b);
+        if (ev.b.get() && ev.a.get()) tell(*b, *a);
+    }
+}
+
+GameObject* PhysicsWorld::pick(Vec2 point) {
+    struct Query final : b2QueryCallback {
+        b2Vec2 p;
+        std::vector<b2Fixture*> hits;
+        bool ReportFixture(b2Fixture* f) override {
+            if (f->TestPoint(p)) hits.push_back(f);
+            return true;
+        }
+    } query;
+    query.p.Set(point.x, point.y);
+    b2AABB box;
+    box.lowerBound.Set(point.x - 0.001f, point.y - 0.001f);
+    box.upperBound.Set(point.x + 0.001f, point.y + 0.001f);
+    world_->QueryAABB(&query, box);
+    Entry* best = nullptr;
+    float bestDistance = 0;
+    for (b2Fixture* f : query.hits) {
+        auto* e = reinterpret_cast<Entry*>(f->GetBody()->GetUserData().pointer);
+        const float d = Vec2::distance(e->obj->transform().position(), point);
+        if (!best || d < bestDistance || (d == bestDistance && e->id > best->id)) {
+            best = e;
+            bestDistance = d;
+        }
+    }
+    return best ? best->obj : nullptr;
+}
+
+void PhysicsWorld::tap(Vec2 worldPoint) {
+    taps_.push_back(worldPoint);
+}
+
+void PhysicsWorld::deliverTaps() {
+    if (taps_.empty()) return;
+    std::vector<Vec2> taps;
+    taps.swap(taps_);
+    for (Vec2 p : taps) {
+        // Bodies follow their transforms at the step; a tap goes by where things are now.
+        for (auto& e : entries_) syncIn(*e);
+        if (GameObject* obj = pick(p)) tellBehaviours(*obj, [](Behaviour& b) { b.onTap(); });
+    }
+}
+
+}  // namespace village

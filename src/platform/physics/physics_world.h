@@ -1,0 +1,98 @@
+#pragma once
+// The physics world of one engine, on Box2D. It steps once per fixed step (after fixedUpdate),
+// keeps bodies and transforms in step, reports trigger contacts and delivers taps.
+//
+// Bodies. An object with a Rigidbody2D is moved by Box2D and its transform follows. An object with
+// colliders and no Rigidbody2D is moved by its transform: it gets a body that never sleeps, never
+// falls and never pushes, so contacts between two such figures are reported too (Box2D itself
+// reports nothing between two static or kinematic bodies, and lets sleeping bodies miss ends).
+// A kinematic Rigidbody2D and a static one still report nothing to each other, as in Box2D.
+//
+// Contacts. A pair of objects is in contact while any trigger collider of one overlaps any collider
+// of the other. After each step every behaviour of both objects hears onTriggerEnter on the step
+// the contact begins, onTriggerStay on each later step and onTriggerExit when it ends. An object
+// that is hidden or destroyed leaves the world at once, and the objects it touched hear the end
+// then. A shape rebuilt for a new scale or body type that still overlaps is not a new contact.
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/base/vec2.h"
+#include "platform/scene/object.h"
+
+class b2World;
+class b2Body;
+class b2Fixture;
+
+namespace village {
+
+class Collider2D;
+class Engine;
+class GameObject;
+class Rigidbody2D;
+
+class PhysicsWorld {
+  public:
+    // The world of this engine, made and hooked into its frame on first use; it ends with the
+    // engine.
+    static PhysicsWorld& of(Engine& engine);
+
+    explicit PhysicsWorld(Engine& engine);
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // A tap at a point of the world (the window converts the screen point; scripts call it too).
+    // The object whose collider holds the point hears onTap in the Input phase of the next frame.
+    void tap(Vec2 worldPoint);
+    // The object a tap at this point would reach now: among the colliders that hold the point,
+    // the one whose object is nearest; the newest on a tie. Null when none does.
+    GameObject* pick(Vec2 worldPoint);
+
+    void attach(Rigidbody2D& body);
+    void detach(Rigidbody2D& body);
+    void attach(Collider2D& collider);
+    void detach(Collider2D& collider);
+
+    // One physics step of `seconds` of play time; the frame calls it once per fixed step.
+    void step(float seconds);
+    void deliverTaps();
+
+    std::size_t bodyCount() const { return entries_.size(); }
+    std::size_t contactCount() const;
+
+  private:
+    struct Entry;
+    struct Pair;
+    struct Event;
+    class Listener;
+
+    Entry* find(GameObject& obj);
+    Entry& entryFor(GameObject& obj);
+    void makeBody(Entry& e);
+    void addFixture(Entry& e, Collider2D& c);
+    void rebuild(Entry& e);
+    void removeEntry(Entry& e);
+    void syncIn(Entry& e);
+    void syncOut(Entry& e);
+    void beginContact(b2Fixture* a, b2Fixture* b);
+    void endContact(b2Fixture* a, b2Fixture* b);
+    void resolvePairsAfterStep();
+    void deliver();
+
+    Engine* engine_;
+    std::unique_ptr<b2World> world_;
+    std::unique_ptr<Listener> listener_;
+    std::vector<std::unique_ptr<Entry>> entries_;  // attach order, for a steady step order
+    std::unordered_map<const GameObject*, Entry*> byObject_;
+    std::unordered_map<std::uint64_t, Pair> pairs_;
+    std::vector<Event> pending_;
+    std::vector<Vec2> taps_;
+    std::uint32_t nextId_ = 1;
+    std::uint64_t stepCount_ = 0;
+    bool rebuilding_ = false;  // ends reported while rebuilding may be taken back next step
+};
+
+}  // namespace village

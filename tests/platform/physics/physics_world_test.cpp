@@ -1,0 +1,228 @@
+// Trigger contacts between figures moved by their transforms and bodies moved by Box2D, the end
+// contacts of hidden and destroyed objects, gravity, body modes and taps.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/physics/collider2d.h"
+#include "platform/physics/physics_settings.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody2d.h"
+#include "platform/scene/engine.h"
+
+namespace village {
+namespace {
+
+class ContactLog : public Behaviour {
+    VILLAGE_BEHAVIOUR(ContactLog)
+  public:
+    std::vector<std::string>* log = nullptr;
+    void onTriggerEnter(GameObject& o) override { note("enter " + o.tag); }
+    void onTriggerStay(GameObject& o) override { note("stay " + o.tag); }
+    void onTriggerExit(GameObject& o) override { note("exit " + o.tag); }
+    void onTap() override { note("tap " + gameObject().name); }
+
+  private:
+    void note(const std::string& s) {
+        if (log) log->push_back(gameObject().name + ": " + s);
+    }
+};
+
+class PhysicsWorldTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        scene = &engine.newScene();
+        engine.time().setTimeScale(1);  // one fixed step per 20 ms frame
+    }
+
+    GameObject& figure(const std::string& name, const std::string& tag, Vec2 at, bool trigger) {
+        GameObject& o = scene->createObject(name);
+        o.tag = tag;
+        o.transform().setPosition(at);
+        auto& box = o.addComponent<BoxCollider2D>();
+        box.isTrigger = trigger;
+        o.addComponent<ContactLog>().log = &log;
+        return o;
+    }
+    std::size_t count(const std::string& line) const {
+        return std::count(log.begin(), log.end(), line);
+    }
+
+    Engine engine;
+    Scene* scene = nullptr;
+    std::vector<std::string> log;
+};
+
+TEST_F(PhysicsWorldTest, FiguresMovedByTransformsReportBeginStayEndWithTheOtherTag) {
+    GameObject& farmer = figure("farmer", "Player", {-5, 0}, false);
+    figure("field", "paddy", {0, 0}, true);
+    engine.runFrames(3);
+    EXPECT_TRUE(log.empty());
+
+    farmer.transform().setPosition({0.5f, 0});
+    engine.runFrames(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"farmer: enter paddy", "field: enter Player"}));
+    log.clear();
+    engine.runFrames(3);
+    EXPECT_EQ(count("farmer: stay paddy"), 3u);
+    EXPECT_EQ(count("field: stay Player"), 3u);
+    log.clear();
+
+    farmer.transform().setPosition({5, 0});
+    engine.runFrames(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"farmer: exit paddy", "field: exit Player"}));
+}
+
+TEST_F(PhysicsWorldTest, TwoPlainCollidersReportNothing) {
+    figure("a", "Player", {0, 0}, false);
+    figure("b", "enemy", {0.2f, 0}, false);
+    engine.runFrames(3);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(PhysicsWorldTest, HiddenAndDestroyedObjectsEndTheirContactsAtOnce) {
+    figure("unit", "Player", {0, 0}, false);
+    GameObject& home = figure("home", "home", {0.6f, 0}, true);
+    GameObject& rock = figure("rock", "rock", {-0.6f, 0}, true);
+    engine.runFrames(1);
+    ASSERT_EQ(count("unit: enter home"), 1u);
+    ASSERT_EQ(count("unit: enter rock"), 1u);
+    log.clear();
+
+    home.setActive(false);
+    EXPECT_EQ(log, (std::vector<std::string>{"unit: exit home"}));  // the hidden side hears nothing
+    log.clear();
+    scene->destroy(rock);
+    engine.runFrames(1);
+    EXPECT_EQ(count("unit: exit rock"), 1u);
+    EXPECT_EQ(PhysicsWorld::of(engine).bodyCount(), 1u);
+
+    log.clear();
+    home.setActive(true);  // back in the world: a new contact
+    engine.runFrames(1);
+    EXPECT_EQ(count("unit: enter home"), 1u);
+    EXPECT_EQ(count("home: enter Player"), 1u);
+}
+
+TEST_F(PhysicsWorldTest, RebuiltShapesAndBodyModesDoNotRestartAContact) {
+    GameObject& unit = figure("unit", "Player", {0, 0}, false);
+    GameObject& arrow = figure("arrow", "arrow", {0.2f, 0}, true);
+    auto& body = arrow.addComponent<Rigidbody2D>();
+    body.gravityScale = 0;
+    engine.runFrames(1);
+    log.clear();
+
+    unit.transform().setLocalScale({-0.9f, 0.9f});  // a figure turning round and shrinking
+    body.bodyType = BodyType::Static;               // an arrow that has landed
+    engine.runFrames(3);
+    EXPECT_EQ(count("unit: enter arrow"), 0u);
+    EXPECT_EQ(count("unit: exit arrow"), 0u);
+    EXPECT_EQ(count("unit: stay arrow"), 3u);
+
+    unit.transform().setPosition({3, 0});  // walks away: a real end
+    engine.runFrames(1);
+    EXPECT_EQ(count("unit: exit arrow"), 1u);
+}
+
+TEST_F(PhysicsWorldTest, BodiesFallByWorldGravityAndFollowTheirMode) {
+    auto& falling = scene->createObject("stone").addComponent<Rigidbody2D>();
+    auto& floating = scene->createObject("leaf").addComponent<Rigidbody2D>();
+    floating.gravityScale = 0;
+    floating.velocity = {2, 0};
+    auto& fixed = scene->createObject("post").addComponent<Rigidbody2D>();
+    fixed.bodyType = BodyType::Static;
+    fixed.velocity = {5, 5};
+
+    engine.runFrames(50);  // one second of play in 50 steps
+    EXPECT_NEAR(falling.velocity.y, kWorldGravity.y, 1e-3);
+    // Box2D integrates velocity first: y = g·dt²·n(n+1)/2.
+    EXPECT_NEAR(falling.transform().position().y, kWorldGravity.y * 0.02f * 0.02f * 50 * 51 / 2,
+                1e-3);
+    EXPECT_NEAR(floating.transform().position().x, 2.0f, 1e-4);
+    EXPECT_EQ(floating.transform().position().y, 0.0f);
+    EXPECT_EQ(fixed.transform().position(), (Vec2{0, 0}));
+
+    floating.transform().setPosition({10, 10});  // code may place a body anywhere
+    engine.runFrames(1);
+    EXPECT_NEAR(floating.transform().position().x, 10.04f, 1e-4);
+    EXPECT_NEAR(floating.transform().position().y, 10.0f, 1e-4);
+}
+
+TEST_F(PhysicsWorldTest, PausedPlayStepsNothing) {
+    auto& falling = scene->createObject("stone").addComponent<Rigidbody2D>();
+    engine.time().setTimeScale(0);
+    engine.runFrames(10);
+    EXPECT_EQ(falling.transform().position(), (Vec2{0, 0}));
+}
+
+TEST_F(PhysicsWorldTest, TapsReachTheNearestColliderHoldingThePoint) {
+    figure("farmer", "Player", {0, 0}, false);
+    figure("field", "paddy", {0.8f, 0}, true);
+    GameObject& hidden = figure("hidden", "Player", {3, 0}, false);
+    hidden.setActive(false);
+    engine.runFrames(1);
+
+    struct Case {
+        Vec2 at;
+        std::vector<std::string> heard;
+    };
+    const std::vector<Case> cases = {
+        {{0.1f, 0.1f}, {"farmer: tap farmer"}},  // both hold it; the farmer is nearer
+        {{0.7f, 0}, {"field: tap field"}},
+        {{1.25f, 0}, {"field: tap field"}},
+        {{3, 0}, {}},  // hidden objects are out of the world
+        {{9, 9}, {}},
+    };
+    for (const Case& c : cases) {
+        log.clear();
+        PhysicsWorld::of(engine).tap(c.at);
+        EXPECT_TRUE(log.empty()) << "taps wait for the input step";
+        engine.runFrames(1);
+        std::vector<std::string> taps;
+        for (auto& l : log) {
+            if (l.find(": tap") != std::string::npos) taps.push_back(l);
+        }
+        EXPECT_EQ(taps, c.heard) << c.at.x << "," << c.at.y;
+    }
+}
+
+TEST_F(PhysicsWorldTest, CirclesAndOffsetsFollowTheObjectsScale) {
+    figure("unit", "Player", {0, 0}, false);
+    auto& ring = scene->createObject("ring");
+    ring.tag = "area";
+    ring.transform().setPosition({2, 0});
+    auto& circle = ring.addComponent<CircleCollider2D>();
+    circle.isTrigger = true;
+    circle.radius = 0.5f;
+    engine.runFrames(1);
+    EXPECT_EQ(count("unit: enter area"), 0u);
+
+    ring.transform().setLocalScale({3, 3});  // radius 1.5 reaches the unit's box edge at 0.5
+    engine.runFrames(1);
+    EXPECT_EQ(count("unit: enter area"), 1u);
+
+    log.clear();
+    ring.transform().setLocalScale({1, 1});
+    circle.offset = {-3, 0};
+    circle.setEnabled(false);  // a collider switched off leaves at once
+    EXPECT_EQ(count("unit: exit area"), 1u);
+    circle.setEnabled(true);  // back with its offset: centred on the unit
+    engine.runFrames(1);
+    EXPECT_EQ(count("unit: enter area"), 1u);
+}
+
+TEST(PhysicsWorldLife, EachEngineHasItsOwnWorld) {
+    auto a = std::make_unique<Engine>();
+    PhysicsWorld* first = &PhysicsWorld::of(*a);
+    Engine b;
+    EXPECT_NE(first, &PhysicsWorld::of(b));
+    a->newScene().createObject("x").addComponent<BoxCollider2D>();
+    a->runFrames(1);
+    EXPECT_EQ(PhysicsWorld::of(*a).bodyCount(), 1u);
+    EXPECT_EQ(PhysicsWorld::of(b).bodyCount(), 0u);
+    a.reset();  // the world ends with its engine, scene first
+}
+
+}  // namespace
+}  // namespace village
