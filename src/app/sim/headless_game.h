@@ -1,0 +1,31 @@
+#pragma once
+// The game without a window: the engine with its settings, recorded sound and services, and every
+// scene registered. `village-sim` runs it, and so does `village` where there is no display.
+
+#include <memory>
+#include <string>
+
+#include "platform/scene/engine.h"
+
+namespace village {
+
+class HeadlessGame {
+public:
+    // Fixed frame of the headless runs: 50 frames a second of the player's clock.
+    static constexpr Micros kFrame = 20'000;
+
+    HeadlessGame();
+    ~HeadlessGame();
+
+    // `profile` empty: a fresh store that is not saved. False with the reason on failure.
+    bool boot(const std::string& profile, std::uint64_t seed, const std::string& logFile,
+              bool verbose, std::string* error);
+    Engine& engine() { return *engine_; }
+
+private:
+    struct Services;
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<Services> services_;
+};
+
+}  // namespace village

@@ -1,0 +1,33 @@
+#pragma once
+// The command line of `village-sim`.
+//
+//   village-sim scene N|NAME --seconds T [--profile DIR] [--seed N] [--dump] [--json]
+//                            [--log FILE] [--verbose]
+//
+// Unknown flags and bad values are refused with a usage message (exit status 2).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace village {
+
+struct SimOptions {
+    enum class Mode { Scene, Play };
+    Mode mode = Mode::Scene;
+    std::string target;          // scene number or name; for play, "campaign" or "duel"
+    double seconds = 10;         // seconds of play on the player's clock
+    std::string profile;         // settings folder; empty runs on a fresh in-memory store
+    std::uint64_t seed = 1;
+    bool dump = false;           // print every behaviour's fields at the end
+    bool json = false;           // print a JSON summary at the end
+    std::string logFile;
+    bool verbose = false;
+};
+
+// Parses argv (without the program name). On failure answers nullopt with the reason in `error`.
+std::optional<SimOptions> parseSimOptions(const std::vector<std::string>& args, std::string* error);
+const char* simUsage();
+
+}  // namespace village

@@ -1,0 +1,72 @@
+#include "app/sim/sim_runner.h"
+
+#include <chrono>
+#include <charconv>
+#include <nlohmann/json.hpp>
+#include <ostream>
+
+#include "app/sim/headless_game.h"
+#include "core/colletion.h"
+#include "platform/scene/state_dump.h"
+
+namespace village {
+namespace {
+
+int sceneIndex(const SceneLoader& loader, const std::string& target) {
+    int index = -1;
+    auto [ptr, ec] = std::from_chars(target.data(), target.data() + target.size(), index);
+    if (ec == std::errc() && ptr == target.data() + target.size()) return loader.has(index) ? index : -1;
+    return loader.indexOf(target);
+}
+
+}  // namespace
+
+int runSim(const SimOptions& o, std::ostream& out, std::ostream& err) {
+    HeadlessGame game;
+    std::string error;
+    if (!game.boot(o.profile, o.seed, o.logFile, o.verbose, &error)) {
+        err << "village-sim: " << error << "\n";
+        return 1;
+    }
+    const int index = sceneIndex(game.engine().loader(), o.target);
+    if (index < 0) {
+        err << "village-sim: no scene '" << o.target << "'\n" << simUsage();
+        return 2;
+    }
+
+    const auto wallStart = std::chrono::steady_clock::now();
+    Engine& engine = game.engine();
+    engine.loader().load(index);
+    engine.frame(0);  // the load happens at the end of this frame
+    const Micros frame = HeadlessGame::kFrame;
+    const Micros end = engine.time().realMicros() + toMicros(o.seconds);
+    std::int64_t frames = 0;
+    while (engine.time().realMicros() < end && !engine.quitRequested()) {
+        engine.frame(frame);
+        ++frames;
+    }
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+
+    if (o.dump) out << dumpScene(engine.scene()).dump(2) << "\n";
+    if (o.json) {
+        nlohmann::json summary = {{"scene", engine.scene().name()},
+                                  {"buildIndex", engine.activeSceneIndex()},
+                                  {"seconds", o.seconds},
+                                  {"gameSeconds", engine.time().time()},
+                                  {"frames", frames},
+                                  {"wallSeconds", wall},
+                                  {"hash", std::to_string(hashScene(engine.scene()))}};
+        if (auto* ledger = engine.scene().findFirst<colletion>()) {
+            summary["ledger"] = dumpBehaviour(*ledger)["fields"];
+        }
+        out << summary.dump(2) << "\n";
+    }
+    if (!o.dump && !o.json) {
+        out << "ran scene " << engine.activeSceneIndex() << " (" << engine.scene().name() << ") for "
+            << o.seconds << " s of play in " << frames << " frames\n";
+    }
+    return 0;
+}
+
+}  // namespace village
