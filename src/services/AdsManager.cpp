@@ -1,12 +1,17 @@
 #include "services/AdsManager.h"
 
+#include <cmath>
+#include <sstream>
+
 #include "core/colletion.h"
 #include "core/keys.h"
+#include "core/mainMenu.h"
 #include "platform/base/debug_log.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/operations.h"
 #include "platform/services/deployment_settings.h"
 #include "platform/settings/settings.h"
+#include "platform/ui/text.h"
 
 namespace village {
 namespace {
@@ -16,6 +21,20 @@ VideoAdService* gService = nullptr;
 DeploymentSettings& deployment() {
     static DeploymentSettings settings;
     return settings;
+}
+
+// Coins as the win screen shows them: whole amounts without decimals.
+std::string coinText(float v) {
+    if (std::isfinite(v) && v == std::floor(v) && std::fabs(v) < 1e15f) {
+        return std::to_string(static_cast<long long>(v));
+    }
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
+
+void write(const Ref<Text>& label, const std::string& text) {
+    if (Text* t = label.get()) t->text = text;
 }
 
 }  // namespace
@@ -87,6 +106,17 @@ void AdsManager::onAdFinished(const std::string& placement, ShowResult) {
         ledger->addUpgrade(1);
         // Starts the advert button's cool-down.
         keys::set(settings, keys::update, localStamp(engine().clock().now()));
+    } else if (placement == "doublecoin") {
+        village::mainMenu* menu = mainMenu.get();
+        if (!ledger || !menu) return;
+        // The win credited these once already; the advert credits them again and the screen
+        // shows the doubled totals. Gems follow the win's own gem rule so both stay in step.
+        const int gems = village::mainMenu::gemReward(menu->level);
+        ledger->addCoin(menu->addcoin);
+        write(menu->coinTxt, coinText(2 * menu->addcoin));
+        ledger->addGems(gems);
+        write(menu->gemTxt, std::to_string(2 * gems));
+        if (GameObject* button = x2coin.get()) button->setActive(false);
     } else if (placement == "spin") {
         // The store only: an open wheel sees the spin at its next start.
         keys::set(settings, keys::spin, keys::get(settings, keys::spin) + 1);

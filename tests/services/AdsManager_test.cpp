@@ -6,11 +6,13 @@
 
 #include "core/colletion.h"
 #include "core/keys.h"
+#include "core/mainMenu.h"
 #include "platform/base/device_clock.h"
 #include "platform/scene/engine.h"
 #include "platform/services/deployment_settings.h"
 #include "platform/services/recording_video_ads.h"
 #include "platform/settings/settings.h"
+#include "platform/ui/text.h"
 
 namespace village {
 namespace {
@@ -100,6 +102,36 @@ TEST_F(AdsManagerTest, APlacementWithNoAdvertReadyShowsAndPaysNothing) {
     EXPECT_FLOAT_EQ(ledger().coin, 0);
     service.finishShowing(ShowResult::Failed);
     EXPECT_FLOAT_EQ(ledger().coin, 500);
+}
+
+TEST_F(AdsManagerTest, DoublingAWinCreditsItAgainAndShowsTheDoubledTotals) {
+    engine.loader().add(2, "level", [](Scene& s) {
+        s.createObject("ads").addComponent<AdsManager>();
+        s.createObject("ledger").addComponent<colletion>();
+        auto& menu = s.createObject("menu").addComponent<mainMenu>();
+        menu.coinTxt = &s.createObject("coins").addComponent<Text>();
+        menu.gemTxt = &s.createObject("gems").addComponent<Text>();
+        s.createObject("x2");  // the win screen's double-coins button
+    });
+    keys::set(engine.settings(), keys::level, 4);
+    AdsManager& ads = load(2);
+    auto* menu = engine.scene().findFirst<mainMenu>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(ads.mainMenu.get(), menu);  // the menu registered itself
+    GameObject* x2 = engine.scene().findObject("x2");
+    ads.x2coin = x2;
+
+    menu->winGame();  // level 5 from here: 375 coins
+    const float coinsWon = ledger().coin;
+    const int gemsWon = ledger().gems;
+    ASSERT_FLOAT_EQ(menu->addcoin, 375);
+    ads.showAd("doublecoin");
+
+    EXPECT_FLOAT_EQ(ledger().coin, 2 * coinsWon);
+    EXPECT_EQ(ledger().gems, 2 * gemsWon);
+    EXPECT_EQ(menu->coinTxt->text, "750");
+    EXPECT_EQ(menu->gemTxt->text, std::to_string(2 * gemsWon));
+    EXPECT_FALSE(x2->activeSelf());
 }
 
 TEST_F(AdsManagerTest, DestroyingTheManagerLeavesTheService) {
