@@ -1,6 +1,7 @@
 #include "server/room_server.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/base/debug_log.h"
 #include "platform/net/enet_transport.h"
@@ -13,6 +14,8 @@ namespace {
 // How long one wait for network events may last; bounds how late a stop or a seat's
 // time-to-live is noticed, in milliseconds.
 constexpr int kPollMs = 5;
+// How often dropped seats are checked against their time-to-live, in milliseconds.
+constexpr int kTickMs = 10;
 // Events handled between two looks at the clock, so a flood cannot starve the time-to-live.
 constexpr int kEventsPerTurn = 4096;
 
@@ -56,6 +59,7 @@ void RoomServer::run(EnetTransport* raw, const ServerConfig& config) {
     std::unique_ptr<EnetTransport> transport(raw);
     RoomService service(*transport, config, stats_);
     TransportEvent event;
+    auto nextTick = std::chrono::steady_clock::now();
     while (!stopping_) {
         int handled = 0;
         if (transport->poll(event, kPollMs)) {
@@ -63,7 +67,11 @@ void RoomServer::run(EnetTransport* raw, const ServerConfig& config) {
                 service.handle(event);
             } while (++handled < kEventsPerTurn && transport->poll(event, 0));
         }
-        service.tick();
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= nextTick) {
+            service.tick();
+            nextTick = now + std::chrono::milliseconds(kTickMs);
+        }
         transport->flush();
     }
     service.closeAll();

@@ -117,8 +117,12 @@ void EnetTransport::abandon(PeerId peer) {
 
 bool EnetTransport::poll(TransportEvent& event, int timeoutMs) {
     ENetEvent ev;
-    int got =
-        enet_host_service(host_, &ev, static_cast<enet_uint32>(timeoutMs < 0 ? 0 : timeoutMs));
+    // Events already received go first: a service call walks every peer to send, so calling it
+    // once per event would make a busy server quadratic in its peers.
+    int got = enet_host_check_events(host_, &ev);
+    if (got <= 0)
+        got =
+            enet_host_service(host_, &ev, static_cast<enet_uint32>(timeoutMs < 0 ? 0 : timeoutMs));
     while (got > 0) {
         switch (ev.type) {
             case ENET_EVENT_TYPE_CONNECT: {
