@@ -1,0 +1,54 @@
+#include "platform/animation/animation_system.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "platform/animation/animator.h"
+#include "platform/scene/engine.h"
+
+namespace village {
+
+AnimationSystem& AnimationSystem::of(Engine& engine) {
+    static std::unordered_map<const Engine*, std::weak_ptr<AnimationSystem>> systems;
+    if (auto it = systems.find(&engine); it != systems.end()) {
+        if (auto s = it->second.lock()) return *s;
+    }
+    // The engine's frame systems own it, so it lives exactly as long as the engine.
+    auto system = std::make_shared<AnimationSystem>();
+    systems[&engine] = system;
+    engine.addSystem(FramePhase::Animation,
+                     [system, &engine] { system->tick(engine.time().deltaTime()); });
+    return *system;
+}
+
+void AnimationSystem::add(Animator& a) {
+    for (const auto& r : animators_) {
+        if (r.get() == &a) return;
+    }
+    animators_.emplace_back(&a);
+}
+
+void AnimationSystem::remove(Animator& a) {
+    for (auto& r : animators_) {
+        if (r.get() == &a) r.reset();
+    }
+    if (!ticking_) std::erase_if(animators_, [](const Ref<Animator>& r) { return !r; });
+}
+
+std::size_t AnimationSystem::size() const {
+    return static_cast<std::size_t>(
+        std::count_if(animators_.begin(), animators_.end(), [](const auto& r) { return bool(r); }));
+}
+
+void AnimationSystem::tick(float seconds) {
+    ticking_ = true;
+    // Animators shown by an event of this step start next frame.
+    const std::size_t n = animators_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (Animator* a = animators_[i].get()) a->tick(seconds);
+    }
+    ticking_ = false;
+    std::erase_if(animators_, [](const Ref<Animator>& r) { return !r; });
+}
+
+}  // namespace village

@@ -1,0 +1,173 @@
+#include "platform/animation/animator.h"
+
+#include <cmath>
+
+#include "platform/animation/animation_system.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/game_object.h"
+
+namespace village {
+namespace {
+// A clip far shorter than a frame still fires a bounded number of rounds per frame.
+constexpr int kMaxRoundsPerTick = 64;
+}  // namespace
+
+void Animator::setController(std::shared_ptr<const AnimatorController> controller) {
+    controller_ = std::move(controller);
+    controllerName = controller_ ? controller_->name : std::string();
+    state_ = -1;
+    time_ = 0;
+    if (!controller_) return;
+    for (const AnimatorParameter& p : controller_->parameters) {
+        auto& table = p.kind == AnimatorParameter::Kind::Bool ? bools_ : triggers_;
+        table.try_emplace(p.name, p.defaultValue);
+    }
+}
+
+bool Animator::GetBool(const std::string& name) const {
+    auto it = bools_.find(name);
+    return it != bools_.end() && it->second;
+}
+
+bool Animator::GetTrigger(const std::string& name) const {
+    auto it = triggers_.find(name);
+    return it != triggers_.end() && it->second;
+}
+
+std::string Animator::currentState() const {
+    if (!controller_ || state_ < 0) return {};
+    return controller_->states[static_cast<std::size_t>(state_)].name;
+}
+
+void Animator::onEnable() {
+    AnimationSystem::of(engine()).add(*this);
+}
+void Animator::onDisable() {
+    AnimationSystem::of(engine()).remove(*this);
+}
+
+void Animator::visit(Fields& f) {
+    f("controllerName", controllerName);
+    f("speed", speed);
+    for (auto& [name, value] : bools_) f("bool." + name, value);
+    for (auto& [name, value] : triggers_) f("trigger." + name, value);
+}
+
+bool Animator::conditionsHold(const AnimatorTransition& t) const {
+    for (const AnimatorCondition& c : t.conditions) {
+        switch (c.kind) {
+            case AnimatorCondition::Kind::IfTrue:
+                if (!GetBool(c.parameter)) return false;
+                break;
+            case AnimatorCondition::Kind::IfFalse:
+                if (GetBool(c.parameter)) return false;
+                break;
+            case AnimatorCondition::Kind::Trigger:
+                if (!GetTrigger(c.parameter)) return false;
+                break;
+        }
+    }
+    if (t.hasExitTime) {
+        const float length = controller_->states[static_cast<std::size_t>(state_)].clip->length;
+        if (time_ < t.exitTime * length) return false;
+    }
+    return true;
+}
+
+void Animator::enter(int state) {
+    state_ = state;
+    time_ = 0;
+    entered_ = true;
+}
+
+void Animator::tick(float seconds) {
+    if (!controller_ || controller_->states.empty()) return;
+    if (state_ < 0) enter(controller_->defaultState);
+
+    for (const AnimatorTransition& t : controller_->transitions) {
+        if (t.from >= 0 && t.from != state_) continue;
+        if (t.from < 0 && t.to == state_)
+            continue;  // an any-state transition does not restart its target
+        if (!conditionsHold(t)) continue;
+        for (const AnimatorCondition& c : t.conditions) {
+            if (c.kind == AnimatorCondition::Kind::Trigger) triggers_[c.parameter] = false;
+        }
+        enter(t.to);
+        break;
+    }
+
+    const AnimatorState& st = controller_->states[static_cast<std::size_t>(state_)];
+    float rate = speed * st.speed;
+    if (!st.speedParameter.empty() && GetBool(st.speedParameter)) rate *= st.fastSpeed;
+    const float from = time_;
+    float to = time_ + seconds * rate;
+    if (!st.clip->loop) to = std::min(to, st.clip->length);
+    time_ = to;
+    const std::shared_ptr<Life> self = life();
+    fireEvents(from, to);
+    entered_ = false;
+    if (self->target && gameObject().activeInHierarchy()) pose();
+}
+
+void Animator::fireEvents(float from, float to) {
+    // The clip is held so an event that swaps the controller cannot pull it away mid-loop.
+    const std::shared_ptr<const AnimatorController> hold = controller_;
+    const int state = state_;
+    const AnimationClip& clip = *hold->states[static_cast<std::size_t>(state)].clip;
+    if (clip.events.empty()) return;
+    const std::shared_ptr<Life> self = life();
+    const bool includeStart = entered_;
+    const int lastRound = clip.loop ? static_cast<int>(std::floor(to / clip.length)) : 0;
+    const int firstRound = clip.loop ? static_cast<int>(std::floor(from / clip.length)) : 0;
+    for (int round = firstRound; round <= lastRound && round - firstRound < kMaxRoundsPerTick;
+         ++round) {
+        for (const AnimationEvent& ev : clip.events) {
+            // A loop's end is the next round's start: that event fires once, as the start.
+            if (clip.loop && ev.time >= clip.length) continue;
+            const float at = static_cast<float>(round) * clip.length + ev.time;
+            const bool due = (at > from || (includeStart && at == 0 && from == 0)) && at <= to;
+            if (!due) continue;
+            gameObject().call(ev.operation, ev.argument);
+            // An event may hide the object, switch this animator off or change its state.
+            if (!self->target || !gameObject().activeInHierarchy() || !enabled() ||
+                state_ != state || controller_ != hold)
+                return;
+        }
+    }
+}
+
+Animator::PartPose* Animator::restingPose(const std::string& path) {
+    for (PartPose& p : parts_) {
+        if (p.path == path) return p.part ? &p : nullptr;
+    }
+    GameObject* part = transform().find(path);
+    PartPose p;
+    p.path = path;
+    if (part) {
+        p.part = part;
+        p.restPosition = part->transform().localPosition();
+        p.restRotation = part->transform().localRotation();
+    }
+    parts_.push_back(p);
+    return part ? &parts_.back() : nullptr;
+}
+
+void Animator::pose() {
+    const AnimatorState& st = controller_->states[static_cast<std::size_t>(state_)];
+    const AnimationClip& clip = *st.clip;
+    const float local = clip.loop ? std::fmod(time_, clip.length) : time_;
+    for (const PartTrack& track : clip.parts) restingPose(track.part);
+    for (PartPose& p : parts_) {
+        GameObject* obj = p.part.get();
+        if (!obj) continue;
+        PoseKey key;
+        for (const PartTrack& track : clip.parts) {
+            if (track.part == p.path) key = track.at(local);
+        }
+        // Parts the clip does not move go back to rest.
+        obj->transform().setLocalPosition(p.restPosition + key.offset);
+        obj->transform().setLocalRotation(p.restRotation + key.rotation);
+    }
+}
+
+}  // namespace village

@@ -1,0 +1,72 @@
+#pragma once
+// Plays an animation controller on its object: bool and trigger parameters choose the state, the
+// state's clip runs on scaled play time in the Animation step of the frame, its events call named
+// operations of the object's behaviours (GameObject::call), and its part tracks pose the child
+// objects (rotation and offset from their resting pose).
+//
+// Each frame: at most one transition is taken (any-state ones first; a trigger is used up by the
+// transition that tests it), then the state's clip advances and the events it passes fire, in
+// time order; an event at 0 fires on entering the state. A looping clip fires its events on every
+// round, a clip that does not loop stops on its last frame (an event at its very end fires once).
+// Triggers stay set until a transition uses them or ResetTrigger clears them.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/animation/animation_clip.h"
+#include "platform/scene/behaviour.h"
+
+namespace village {
+
+class Animator : public Behaviour {
+    VILLAGE_BEHAVIOUR(Animator)
+  public:
+    std::string controllerName;  // for dumps; set through setController
+    float speed = 1;             // multiplies every state's speed
+
+    void setController(std::shared_ptr<const AnimatorController> controller);
+    const AnimatorController* controller() const { return controller_.get(); }
+
+    void SetBool(const std::string& name, bool value) { bools_[name] = value; }
+    bool GetBool(const std::string& name) const;
+    void SetTrigger(const std::string& name) { triggers_[name] = true; }
+    void ResetTrigger(const std::string& name) { triggers_[name] = false; }
+    bool GetTrigger(const std::string& name) const;
+
+    // The state playing now (empty before the first frame or without a controller).
+    std::string currentState() const;
+    // Seconds of clip played in the current state (past the end for looping clips).
+    float stateTime() const { return time_; }
+
+    // One step of `seconds` of play time; the Animation step of the frame calls it.
+    void tick(float seconds);
+
+    void onEnable() override;
+    void onDisable() override;
+    void visit(Fields& f) override;
+
+  private:
+    struct PartPose {
+        std::string path;
+        Ref<GameObject> part;
+        Vec2 restPosition;
+        float restRotation = 0;
+    };
+    bool conditionsHold(const AnimatorTransition& t) const;
+    void enter(int state);
+    void fireEvents(float from, float to);
+    void pose();
+    PartPose* restingPose(const std::string& path);
+
+    std::shared_ptr<const AnimatorController> controller_;
+    std::map<std::string, bool> bools_;
+    std::map<std::string, bool> triggers_;
+    int state_ = -1;
+    float time_ = 0;
+    bool entered_ = false;  // the state has just begun: an event at 0 is due
+    std::vector<PartPose> parts_;
+};
+
+}  // namespace village

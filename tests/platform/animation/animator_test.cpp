@@ -1,0 +1,217 @@
+// Animators played by the frame: transitions on bools, triggers and exit times, events calling
+// named operations on the same object, part poses, and the loader's reports.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/animation/animation_library.h"
+#include "platform/animation/animator.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/operations.h"
+
+namespace village {
+namespace {
+
+constexpr const char* kData = R"({
+  "clips": {
+    "idle": {"length": 1, "loop": true},
+    "work": {"length": 1, "loop": true,
+             "events": [{"time": 0.5, "call": "work"}, {"time": 0.5, "call": "play", "argument": "mine"},
+                        {"time": 0.6, "call": "checkAmount"}],
+             "parts": {"arm/tool": [{"time": 0, "rotation": 0}, {"time": 0.5, "rotation": -90, "offset": [0, 0.2]},
+                                    {"time": 1, "rotation": 0}]}},
+    "strike": {"length": 0.4, "events": [{"time": 0.2, "call": "dechealth"}]},
+    "dead": {"length": 1, "events": [{"time": 1, "call": "deadBody"}]}
+  },
+  "controllers": {
+    "worker": {
+      "parameters": {"work": "bool", "speed": "bool", "fight": "trigger", "dead": "trigger"},
+      "default": "idle",
+      "states": {"idle": {"clip": "idle"}, "work": {"clip": "work", "speedParameter": "speed"},
+                 "strike": {"clip": "strike"}, "dead": {"clip": "dead"}},
+      "transitions": [
+        {"from": "idle", "to": "work", "when": ["work"]},
+        {"from": "work", "to": "idle", "when": ["!work"]},
+        {"from": ["idle", "work"], "to": "strike", "when": ["fight"]},
+        {"from": "strike", "to": "idle", "exitTime": 1},
+        {"from": "any", "to": "dead", "when": ["dead"]}
+      ]
+    }
+  }
+})";
+
+const std::set<std::string> kOps = {"work", "checkAmount", "play", "dechealth", "deadBody"};
+
+class Worker : public Behaviour {
+    VILLAGE_BEHAVIOUR(Worker)
+  public:
+    std::vector<std::string> calls;
+    void operations(Operations& ops) override {
+        ops("work", [this] { calls.push_back("work"); });
+        ops("checkAmount", [this] { calls.push_back("checkAmount"); });
+        ops("dechealth", [this] { calls.push_back("dechealth"); });
+        ops("deadBody", [this] {
+            calls.push_back("deadBody");
+            gameObject().setActive(false);
+        });
+        ops.withArgument("play", [this](const std::string& s) { calls.push_back("play " + s); });
+    }
+};
+
+class AnimatorTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::vector<std::string> errors;
+        library = AnimationLibrary::parse(kData, kOps, &errors);
+        ASSERT_TRUE(errors.empty()) << errors.front();
+        Scene& scene = engine.newScene();
+        GameObject& obj = scene.createObject("farmer");
+        GameObject& arm = scene.createObject("arm", &obj);
+        tool = &scene.createObject("tool", &arm);
+        tool->transform().setLocalPosition({0.3f, 0});
+        tool->transform().setLocalRotation(10);
+        worker = &obj.addComponent<Worker>();
+        animator = &obj.addComponent<Animator>();
+        animator->setController(library.controller("worker"));
+        engine.time().setTimeScale(1);
+        engine.runFrames(1);  // 20 ms of play
+    }
+    // Frames of 20 ms of play.
+    void play(float seconds) { engine.runFrames(static_cast<int>(std::lround(seconds * 50))); }
+
+    Engine engine;
+    AnimationLibrary library;
+    Worker* worker = nullptr;
+    Animator* animator = nullptr;
+    GameObject* tool = nullptr;
+};
+
+TEST_F(AnimatorTest, ALoopingClipCallsItsEventsEveryRoundWhileItsBoolHolds) {
+    EXPECT_EQ(animator->currentState(), "idle");
+    animator->SetBool("work", true);
+    play(0.48f);  // the state begins in the first of these frames: 0.48 s into its clip
+    EXPECT_EQ(animator->currentState(), "work");
+    EXPECT_TRUE(worker->calls.empty());
+    play(0.02f);
+    EXPECT_EQ(worker->calls, (std::vector<std::string>{"work", "play mine"}));
+    play(2.5f);  // rounds two and three, and the start of the fourth
+    EXPECT_EQ(std::count(worker->calls.begin(), worker->calls.end(), "work"), 3);
+    EXPECT_EQ(std::count(worker->calls.begin(), worker->calls.end(), "checkAmount"), 3);
+
+    animator->SetBool("work", false);
+    play(0.02f);
+    EXPECT_EQ(animator->currentState(), "idle");
+    worker->calls.clear();
+    play(3);
+    EXPECT_TRUE(worker->calls.empty());
+}
+
+TEST_F(AnimatorTest, TheSpeedBoolPlaysItsStateFasterAndPausedPlayStandsStill) {
+    animator->SetBool("work", true);
+    animator->SetBool("speed", true);
+    play(2.0f);
+    EXPECT_EQ(std::count(worker->calls.begin(), worker->calls.end(), "work"), 4);
+    worker->calls.clear();
+    engine.time().setTimeScale(0);
+    engine.runFrames(200);
+    EXPECT_TRUE(worker->calls.empty());
+    engine.time().setTimeScale(3);  // 60 ms of play a frame, twice as fast again
+    engine.runFrames(25);           // 1.5 s of play at double speed: three strokes
+    EXPECT_EQ(std::count(worker->calls.begin(), worker->calls.end(), "work"), 3);
+}
+
+TEST_F(AnimatorTest, ATriggerIsUsedOnceAndAClipWithExitTimeReturns) {
+    animator->SetTrigger("fight");
+    play(0.02f);
+    EXPECT_EQ(animator->currentState(), "strike");
+    EXPECT_FALSE(animator->GetTrigger("fight"));
+    play(0.5f);
+    EXPECT_EQ(worker->calls, (std::vector<std::string>{"dechealth"}));
+    EXPECT_EQ(animator->currentState(), "idle");
+
+    animator->SetTrigger("fight");
+    animator->ResetTrigger("fight");
+    play(1);
+    EXPECT_EQ(animator->currentState(), "idle");
+    EXPECT_EQ(worker->calls.size(), 1u);
+}
+
+TEST_F(AnimatorTest, TheDeathClipEndsOnceWithItsLastEventFromAnyState) {
+    animator->SetBool("work", true);
+    play(0.1f);
+    animator->SetTrigger("dead");
+    play(0.98f);
+    EXPECT_EQ(animator->currentState(), "dead");
+    EXPECT_TRUE(animator->gameObject().activeSelf());
+    play(0.04f);
+    EXPECT_EQ(worker->calls, (std::vector<std::string>{"deadBody"}));
+    EXPECT_FALSE(animator->gameObject().activeSelf());
+
+    animator->gameObject().setActive(true);  // shown again, it holds its last frame
+    play(2);
+    EXPECT_EQ(worker->calls.size(), 1u);
+    EXPECT_EQ(animator->currentState(), "dead");
+}
+
+TEST_F(AnimatorTest, PartTracksPoseChildrenFromTheirRestingPose) {
+    animator->SetBool("work", true);
+    play(0.24f);  // 0.24 s into the clip, nearly halfway to the swing
+    EXPECT_NEAR(tool->transform().localRotation(), 10 - 90 * 0.48f, 1e-3);
+    EXPECT_NEAR(tool->transform().localPosition().y, 0.2f * 0.48f, 1e-4);
+    EXPECT_NEAR(tool->transform().localPosition().x, 0.3f, 1e-4);
+    animator->SetBool("work", false);
+    play(0.02f);
+    EXPECT_FLOAT_EQ(tool->transform().localRotation(), 10);
+    EXPECT_EQ(tool->transform().localPosition(), (Vec2{0.3f, 0}));
+}
+
+TEST(AnimationLibraryTest, FaultsAreReportedByNameAndLeaveTheRestPlayable) {
+    constexpr const char* text = R"({
+      "clips": {
+        "work": {"length": 1, "loop": true, "events": [{"time": 0.4, "call": "wrok"}, {"time": 0.5, "call": "work"},
+                                                       {"time": 3, "call": "work"}]},
+        "bad": {"length": 0},
+        "odd": {"length": 1, "events": "none"}
+      },
+      "controllers": {
+        "miner": {"parameters": {"work": "bool", "go": "switch"}, "default": "rest",
+                  "states": {"work": {"clip": "work"}, "lost": {"clip": "nothing"}},
+                  "transitions": [{"from": "work", "to": "nowhere", "when": ["work"]},
+                                  {"from": "work", "to": "work", "when": ["missing"]}]},
+        "broken": 7
+      }
+    })";
+    std::vector<std::string> errors;
+    AnimationLibrary lib = AnimationLibrary::parse(text, {"work"}, &errors, "animations.json");
+    const std::vector<std::string> expected = {
+        "animations.json: clip \"bad\": length must be above 0",
+        "animations.json: clip \"odd\" is malformed",
+        "animations.json: clip \"work\": event at 0.4 s calls unknown operation \"wrok\" (no game "
+        "class declares it)",
+        "animations.json: clip \"work\": event \"work\" at 3 s lies outside the clip",
+        "animations.json: controller \"broken\" is not an object",
+        "animations.json: controller \"miner\": parameter \"go\" must be \"bool\" or \"trigger\"",
+        "animations.json: controller \"miner\": state \"lost\" plays unknown clip \"nothing\"",
+        "animations.json: controller \"miner\": default state \"rest\" is unknown",
+        "animations.json: controller \"miner\": transition to unknown state \"nowhere\"",
+        "animations.json: controller \"miner\": transition to \"work\" tests unknown parameter "
+        "\"missing\"",
+    };
+    ASSERT_EQ(errors.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(errors[i].rfind(expected[i], 0), 0u) << errors[i];
+    }
+    ASSERT_TRUE(lib.controller("miner"));
+    EXPECT_EQ(lib.clip("work")->events.size(), 1u);
+    EXPECT_EQ(lib.controller("miner")->states.size(), 1u);
+
+    errors.clear();
+    AnimationLibrary::parse("[1, 2", {}, &errors);
+    EXPECT_EQ(errors, (std::vector<std::string>{"animations: not a JSON object"}));
+    errors.clear();
+    AnimationLibrary::load("/nonexistent/animations.json", {}, &errors);
+    EXPECT_EQ(errors.size(), 1u);
+}
+
+}  // namespace
+}  // namespace village
