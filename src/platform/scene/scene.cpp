@@ -80,7 +80,10 @@ GameObject* Scene::findObject(std::string_view name, bool includeHidden) const {
 }
 
 void Scene::activateHooks(GameObject& obj) {
-    for (std::size_t i = 0; i < obj.behaviours_.size(); ++i) {
+    // A behaviour that a hook adds runs its own awake and onEnable when attached; stop at the count
+    // taken now so it is not enabled twice.
+    const std::size_t n = obj.behaviours_.size();
+    for (std::size_t i = 0; i < n; ++i) {
         Behaviour& b = *obj.behaviours_[i];
         if (!obj.activeInHierarchy()) return;  // a hook hid the object again
         b.runAwake();

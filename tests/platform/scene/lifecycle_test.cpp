@@ -110,6 +110,20 @@ TEST_F(LifecycleTest, HiddenObjectsRunNothingAndWakeOnFirstShow) {
     EXPECT_EQ(log, (std::vector<std::string>{"c.onDisable", "c.onEnable"}));
 }
 
+class Adder : public Behaviour {
+    VILLAGE_BEHAVIOUR(Adder)
+public:
+    void awake() override { gameObject().addComponent<Recorder>().label = "added"; }
+};
+
+TEST_F(LifecycleTest, ABehaviourAddedDuringAwakeIsEnabledOnce) {
+    Scene& scene = engine.newScene();
+    scene.createObject("a").addComponent<Adder>();
+    engine.runFrames(1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "added.onEnable"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "added.awake"), 1);
+}
+
 TEST_F(LifecycleTest, FindFirstSkipsHiddenObjectsInCreationOrder) {
     Scene& scene = engine.newScene();
     auto& a = scene.createObject("a").addComponent<Recorder>();
