@@ -113,15 +113,15 @@ TEST_F(LifecycleTest, HiddenObjectsRunNothingAndWakeOnFirstShow) {
 class Adder : public Behaviour {
     VILLAGE_BEHAVIOUR(Adder)
 public:
-    void awake() override { gameObject().addComponent<Recorder>().label = "added"; }
+    void awake() override { gameObject().addComponent<Recorder>(); }
 };
 
 TEST_F(LifecycleTest, ABehaviourAddedDuringAwakeIsEnabledOnce) {
     Scene& scene = engine.newScene();
     scene.createObject("a").addComponent<Adder>();
     engine.runFrames(1);
-    EXPECT_EQ(std::count(log.begin(), log.end(), "added.onEnable"), 1);
-    EXPECT_EQ(std::count(log.begin(), log.end(), "added.awake"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "r.onEnable"), 1) << testing::PrintToString(log);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "r.awake"), 1);
 }
 
 TEST_F(LifecycleTest, FindFirstSkipsHiddenObjectsInCreationOrder) {
