@@ -8,18 +8,22 @@
 #include "platform/services/recording_services.h"
 #include "platform/settings/settings.h"
 #include "scenes/registry.h"
+#include "platform/services/deployment_settings.h"
+#include "services/AdsManager.h"
 #include "services/PlayGamesController.h"
 
 namespace village {
 
 struct HeadlessGame::Services {
     RecordingGameServices gameServices;
+    RecordingVideoAds videoAds;  // a shown advert finishes at once
 };
 
 HeadlessGame::HeadlessGame() : engine_(std::make_unique<Engine>()), services_(std::make_unique<Services>()) {}
 
 HeadlessGame::~HeadlessGame() {
     PlayGamesController::setClient(nullptr);
+    AdsManager::setService(nullptr);
     engine_.reset();
 }
 
@@ -46,7 +50,15 @@ bool HeadlessGame::boot(const std::string& profile, std::uint64_t seed, const st
     for (const std::string& e : soundErrors) debugLog(e);
     engine_->setAudio(audio);
 
+    DeploymentSettings deployment;
+    std::string deploymentError;
+    if (!DeploymentSettings::load(dataFolder() + "/deployment.json", &deployment, &deploymentError)) {
+        debugLog(deploymentError);  // the built-in local ids stand
+    }
+    PlayGamesController::setDeployment(deployment);
+    AdsManager::setDeployment(deployment);
     PlayGamesController::setClient(&services_->gameServices);
+    AdsManager::setService(&services_->videoAds);
     return registerScenes(engine_->loader(), dataFolder(), error);
 }
 
