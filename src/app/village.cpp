@@ -1,0 +1,224 @@
+// village: the game in a window. With no display it says so and plays a campaign level headless.
+//
+//   village [--windowed WxH] [--fullscreen] [--profile DIR] [--seed N] [--scene K]
+//           [--screenshot FILE --frames N] [--host [PORT]] [--server HOST:PORT]
+//           [--log FILE] [--verbose]
+#include <charconv>
+#include <cstdint>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/sim/headless_game.h"
+#include "app/sim/sim_options.h"
+#include "app/sim/sim_runner.h"
+#include "platform/audio/sound_recipe.h"
+#include "platform/base/debug_log.h"
+#include "platform/base/paths.h"
+#include "platform/scene/engine.h"
+#include "platform/sdl/game_window.h"
+#include "platform/sdl/sdl_audio.h"
+#include "server/room_server.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: village [--windowed WxH] [--fullscreen] [--profile DIR] [--seed N] [--scene K]\n"
+    "               [--screenshot FILE --frames N] [--host [PORT]] [--server HOST:PORT]\n"
+    "               [--log FILE] [--verbose]\n";
+
+constexpr int kDemoLevelScene = 2;
+constexpr double kDemoSeconds = 120;
+constexpr std::uint16_t kDefaultPort = 5055;
+
+struct VillageOptions {
+    int width = 1280, height = 720;
+    bool fullScreen = false;
+    std::string profile;
+    std::uint64_t seed = 0;
+    bool seeded = false;
+    int scene = 0;
+    std::string screenshot;
+    int frames = 0;
+    bool host = false;
+    std::uint16_t hostPort = kDefaultPort;
+    std::string server;
+    std::string logFile;
+    bool verbose = false;
+};
+
+template <class T>
+bool number(const std::string& text, T* out) {
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), *out);
+    return ec == std::errc() && ptr == text.data() + text.size();
+}
+
+bool size(const std::string& text, int* w, int* h) {
+    const auto x = text.find('x');
+    return x != std::string::npos && number(text.substr(0, x), w) &&
+           number(text.substr(x + 1), h) && *w >= 320 && *h >= 180 && *w <= 16384 && *h <= 16384;
+}
+
+bool hostPort(const std::string& text) {
+    const auto colon = text.rfind(':');
+    std::uint16_t port = 0;
+    return colon != std::string::npos && colon > 0 && number(text.substr(colon + 1), &port) &&
+           port > 0;
+}
+
+std::optional<VillageOptions> parse(const std::vector<std::string>& args, std::string* error) {
+    VillageOptions o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string* out) {
+            if (i + 1 >= args.size()) {
+                *error = a + " needs a value";
+                return false;
+            }
+            *out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--windowed") {
+            if (!value(&v) || !size(v, &o.width, &o.height)) {
+                if (error->empty()) *error = "--windowed takes WIDTHxHEIGHT, at least 320x180";
+                return std::nullopt;
+            }
+        } else if (a == "--fullscreen") {
+            o.fullScreen = true;
+        } else if (a == "--profile") {
+            if (!value(&o.profile)) return std::nullopt;
+        } else if (a == "--seed") {
+            if (!value(&v) || !number(v, &o.seed)) {
+                if (error->empty()) *error = "--seed takes a whole number";
+                return std::nullopt;
+            }
+            o.seeded = true;
+        } else if (a == "--scene") {
+            if (!value(&v) || !number(v, &o.scene) || o.scene < 0) {
+                if (error->empty()) *error = "--scene takes a scene number";
+                return std::nullopt;
+            }
+        } else if (a == "--screenshot") {
+            if (!value(&o.screenshot)) return std::nullopt;
+        } else if (a == "--frames") {
+            if (!value(&v) || !number(v, &o.frames) || o.frames <= 0) {
+                if (error->empty()) *error = "--frames takes a positive number";
+                return std::nullopt;
+            }
+        } else if (a == "--host") {
+            o.host = true;
+            if (i + 1 < args.size() && number(args[i + 1], &o.hostPort)) ++i;
+        } else if (a == "--server") {
+            if (!value(&o.server) || !hostPort(o.server)) {
+                if (error->empty()) *error = "--server takes HOST:PORT";
+                return std::nullopt;
+            }
+        } else if (a == "--log") {
+            if (!value(&o.logFile)) return std::nullopt;
+        } else if (a == "--verbose") {
+            o.verbose = true;
+        } else {
+            *error = "unknown option " + a;
+            return std::nullopt;
+        }
+    }
+    if (!o.screenshot.empty() && o.frames == 0) o.frames = 60;
+    return o;
+}
+
+int headlessDemo(const VillageOptions& o) {
+    village::SimOptions sim;
+    sim.profile = o.profile;
+    sim.seed = o.seeded ? o.seed : 1;
+    sim.logFile = o.logFile;
+    sim.verbose = o.verbose;
+    sim.seconds = kDemoSeconds;
+    sim.json = true;
+    {
+        village::HeadlessGame probe;
+        std::string error;
+        const bool booted = probe.boot({}, 1, {}, false, &error);
+        sim.target = std::to_string(
+            booted && probe.engine().loader().has(kDemoLevelScene) ? kDemoLevelScene : 0);
+    }
+    std::cout << "village: running the headless demo (scene " << sim.target << ", " << kDemoSeconds
+              << " s of play)\n";
+    return village::runSim(sim, std::cout, std::cerr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+        std::cout << kUsage;
+        return 0;
+    }
+    std::string error;
+    const auto options = parse(args, &error);
+    if (!options) {
+        std::cerr << "village: " << error << "\n" << kUsage;
+        return 2;
+    }
+    const VillageOptions& o = *options;
+
+    village::WindowOptions wo;
+    wo.width = o.width;
+    wo.height = o.height;
+    wo.fullScreen = o.fullScreen;
+    wo.frames = o.frames;
+    wo.screenshot = o.screenshot;
+    if (o.frames > 0) wo.fixedFrame = village::HeadlessGame::kFrame;
+    std::unique_ptr<village::GameWindow> window = village::GameWindow::open(wo, &error);
+    if (!window) {
+        std::cout << "village: " << error << "\n";
+        return headlessDemo(o);
+    }
+
+    village::HeadlessGame game;
+    // A fixed sequence only when asked for; every other game plays out differently.
+    const std::uint64_t seed = o.seeded ? o.seed : std::random_device{}();
+    if (!game.boot(o.profile, seed, o.logFile, o.verbose, &error)) {
+        std::cerr << "village: " << error << "\n";
+        return 1;
+    }
+    village::Engine& engine = game.engine();
+
+    std::string soundError;
+    if (auto audio = village::SdlAudio::open(&soundError)) {
+        std::vector<std::string> errors;
+        audio->registerRecipes(
+            village::loadSoundRecipes(village::dataFolder() + "/sounds.json", &errors));
+        for (const std::string& e : errors) village::debugLog(e);
+        engine.setAudio(audio);
+    } else {
+        village::debugLog(soundError + "; playing without sound");
+    }
+
+    village::RoomServer server;
+    if (o.host) {
+        village::RoomServerOptions so;
+        so.bindAddress = "0.0.0.0";  // players on the same home network join this machine
+        so.port = o.hostPort;
+        if (!server.start(so, &error)) {
+            std::cerr << "village: cannot host: " << error << "\n";
+            return 1;
+        }
+        std::cout << "village: hosting matches on port " << server.port() << "\n";
+    }
+    if (!o.server.empty()) village::debugLog("match server " + o.server);
+
+    window->attach(engine);
+    if (!engine.loader().has(o.scene)) {
+        std::cerr << "village: no scene " << o.scene << "\n";
+        return 2;
+    }
+    engine.loader().load(o.scene);
+    const int status = window->run(engine);
+    server.stop();
+    return status;
+}

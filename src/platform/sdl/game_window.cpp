@@ -1,0 +1,246 @@
+#include "platform/sdl/game_window.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/base/debug_log.h"
+#include "platform/scene/engine.h"
+#include "platform/sdl/letterbox.h"
+#include "platform/sdl/painter.h"
+#include "platform/sdl/sprite_drawer.h"
+#include "platform/sdl/ui_drawer.h"
+#include "platform/sdl/window_input.h"
+
+namespace village {
+namespace {
+
+// Key names as the buttons' shortcut labels write them.
+std::string keyName(SDL_Keycode key) {
+    if (key == SDLK_ESCAPE) return "Esc";
+    if (key == SDLK_SPACE) return "Space";
+    const char* name = SDL_GetKeyName(key);
+    return name ? name : "";
+}
+
+}  // namespace
+
+std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::string* error) {
+    // Fingers arrive as finger events; the mouse events SDL would make from them would count twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        *error = std::string("no display: ") + SDL_GetError();
+        return nullptr;
+    }
+    std::unique_ptr<GameWindow> w(new GameWindow());
+    w->options_ = options;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
+    if (options.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    w->window_ =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         std::max(options.width, 320), std::max(options.height, 180), flags);
+    if (!w->window_) {
+        *error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(w->window_, 320, 180);
+    const Uint32 vsync = options.vsync && options.frames == 0 ? SDL_RENDERER_PRESENTVSYNC : 0;
+    w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | vsync);
+    if (!w->renderer_) {
+        debugLog(std::string("window: no accelerated renderer (") + SDL_GetError() +
+                 "), drawing in software");
+        w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!w->renderer_) {
+        *error = std::string("cannot draw in the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    w->painter_ = std::make_unique<Painter>(w->renderer_);
+    w->ui_ = std::make_unique<UiDrawer>(*w->painter_);
+    w->sprites_ = std::make_unique<SpriteDrawer>(*w->painter_);
+    w->ui_->setSpriteImages(
+        [s = w->sprites_.get()](const std::string& name, const PixelRect& box, Color tint) {
+            return s->drawIcon(name, box, tint);
+        });
+    w->input_ = std::make_unique<WindowInput>();
+    return w;
+}
+
+GameWindow::~GameWindow() {
+    sprites_.reset();
+    ui_.reset();
+    painter_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (TTF_WasInit()) TTF_Quit();
+    // The last one out lets SDL release what its drivers hold (the sound device may still be open).
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+}
+
+Letterbox GameWindow::layout() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return Letterbox::fit(w, h);
+}
+
+void GameWindow::attach(Engine& engine) {
+    engine.addSystem(FramePhase::Input, [this, &engine] {
+        input_->apply(engine.scene());
+        ui_->setPressed(input_->pressed());
+    });
+    engine.addSystem(FramePhase::Render, [this, &engine] { draw(engine); });
+    input_->onWorldTap = [this, &engine](Vec2 p) { sprites_->tap(engine, p); };
+}
+
+void GameWindow::draw(Engine& engine) {
+    const Letterbox box = layout();
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const SDL_Rect clip{box.x, box.y, box.w, box.h};
+    SDL_RenderSetClipRect(renderer_, &clip);
+    sprites_->draw(engine, box);
+    ui_->draw(engine.scene(), box);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    painter_->endFrame();
+}
+
+bool GameWindow::pollEvents() {
+    int winW = 1, winH = 1, outW = 1, outH = 1;
+    SDL_GetWindowSize(window_, &winW, &winH);
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    const Letterbox box = Letterbox::fit(outW, outH);
+    // Window points to reference pixels, through the renderer's pixels (high-density screens).
+    auto toRef = [&](float x, float y) {
+        return box.toReference({x * static_cast<float>(outW) / static_cast<float>(winW),
+                                y * static_cast<float>(outH) / static_cast<float>(winH)});
+    };
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                quit_ = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                    input_->queue({InputEvent::Kind::FocusLost});
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.repeat) break;
+                if (e.key.keysym.sym == SDLK_F11) {
+                    toggleFullScreen();
+                    break;
+                }
+                input_->queue({InputEvent::Kind::Key, 0, {}, keyName(e.key.keysym.sym)});
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+                    break;
+                input_->queue(
+                    {e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::Press
+                                                   : InputEvent::Kind::Release,
+                     -1, toRef(static_cast<float>(e.button.x), static_cast<float>(e.button.y))});
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID || !(e.motion.state & SDL_BUTTON_LMASK))
+                    break;
+                input_->queue(
+                    {InputEvent::Kind::Move, -1,
+                     toRef(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y))});
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                const InputEvent::Kind kind = e.type == SDL_FINGERDOWN ? InputEvent::Kind::Press
+                                              : e.type == SDL_FINGERUP ? InputEvent::Kind::Release
+                                                                       : InputEvent::Kind::Move;
+                // Finger ids are only unique per touch device; keep them apart from the mouse's -1.
+                const long long id = static_cast<long long>(e.tfinger.fingerId & 0xffffff) +
+                                     (static_cast<long long>(e.tfinger.touchId & 0xff) << 24) + 1;
+                input_->queue({kind, id,
+                               toRef(e.tfinger.x * static_cast<float>(winW),
+                                     e.tfinger.y * static_cast<float>(winH))});
+                break;
+            }
+            default:
+                break;
+        }
+    }
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    const float dx =
+        static_cast<float>(keys[SDL_SCANCODE_RIGHT]) - static_cast<float>(keys[SDL_SCANCODE_LEFT]);
+    const float dy =
+        static_cast<float>(keys[SDL_SCANCODE_UP]) - static_cast<float>(keys[SDL_SCANCODE_DOWN]);
+    input_->setKeyDirection({dx, dy});
+    return !quit_;
+}
+
+void GameWindow::toggleFullScreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool GameWindow::saveScreenshot(const std::string& path, std::string* error) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!shot) {
+        *error = SDL_GetError();
+        return false;
+    }
+    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels,
+                                   shot->pitch) == 0;
+    if (ok) ok = IMG_SavePNG(shot, path.c_str()) == 0;
+    if (!ok) *error = std::string("cannot write ") + path + ": " + SDL_GetError();
+    SDL_FreeSurface(shot);
+    return ok;
+}
+
+int GameWindow::run(Engine& engine) {
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+    int frames = 0;
+    while (pollEvents() && !engine.quitRequested()) {
+        const Uint64 now = SDL_GetPerformanceCounter();
+        Micros delta = options_.fixedFrame;
+        if (delta == 0) {
+            delta = static_cast<Micros>(static_cast<double>(now - last) * 1e6 / ticksPerSecond);
+            delta = std::clamp<Micros>(delta, 0, GameTime::kMaxFrame);
+        }
+        last = now;
+        engine.frame(delta);
+        ++frames;
+        if (options_.frames > 0 && frames >= options_.frames) {
+            int status = 0;
+            if (!options_.screenshot.empty()) {
+                std::string error;
+                if (!saveScreenshot(options_.screenshot, &error)) {
+                    debugLog("screenshot: " + error);
+                    SDL_Log("%s", error.c_str());
+                    status = 1;
+                }
+            }
+            SDL_RenderPresent(renderer_);
+            return status;
+        }
+        SDL_RenderPresent(renderer_);
+        // Without vsync (or when the driver ignores it) keep to the frame rate the game asked for.
+        const int fps = engine.screen().targetFrameRate > 0 ? engine.screen().targetFrameRate : 60;
+        if (options_.fixedFrame == 0) {
+            const double spent =
+                static_cast<double>(SDL_GetPerformanceCounter() - now) / ticksPerSecond;
+            const double budget = 1.0 / fps;
+            if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000));
+        }
+    }
+    return 0;
+}
+
+}  // namespace village

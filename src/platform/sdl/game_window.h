@@ -1,0 +1,75 @@
+#pragma once
+// The game's window: a resizable landscape window whose 16:9 picture is letterboxed, the field's
+// sprites and the interface drawn each frame in the engine's Render phase, input gathered from
+// the window's events, F11 for full screen. `run` drives the engine from the wall clock until the
+// player closes the window; with `frames` set it renders that many frames of fixed length and,
+// with `screenshot` set, saves the last one as a PNG.
+
+#include <memory>
+#include <string>
+
+#include "platform/time/game_time.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace village {
+
+class Engine;
+class Painter;
+class SpriteDrawer;
+class UiDrawer;
+class WindowInput;
+struct Letterbox;
+
+struct WindowOptions {
+    int width = 1280;
+    int height = 720;
+    bool fullScreen = false;
+    bool vsync = true;
+    std::string title = "Village";
+    int frames = 0;          // 0: run until closed
+    std::string screenshot;  // PNG written after the last of `frames`
+    Micros fixedFrame = 0;   // 0: frames last as long as the wall clock says
+};
+
+class GameWindow {
+  public:
+    // Null, with the reason in `error`, when there is no display to open a window on.
+    static std::unique_ptr<GameWindow> open(const WindowOptions& options, std::string* error);
+    ~GameWindow();
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    // Hooks input and drawing into the engine's frame. Once per engine.
+    void attach(Engine& engine);
+    // Runs frames until the window closes, the engine asks to quit or `frames` are done.
+    // Answers the exit status (non-zero when the screenshot could not be written).
+    int run(Engine& engine);
+
+    // Handles the events waiting in the window's queue; false once the player closed it.
+    bool pollEvents();
+    // Writes what was drawn last (before it is shown) to a PNG; false with the reason.
+    bool saveScreenshot(const std::string& path, std::string* error);
+    void toggleFullScreen();
+
+    SDL_Window* window() const { return window_; }
+    SDL_Renderer* renderer() const { return renderer_; }
+    Letterbox layout() const;
+    WindowInput& input() { return *input_; }
+
+  private:
+    GameWindow() = default;
+    void draw(Engine& engine);
+
+    WindowOptions options_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<Painter> painter_;
+    std::unique_ptr<UiDrawer> ui_;
+    std::unique_ptr<SpriteDrawer> sprites_;
+    std::unique_ptr<WindowInput> input_;
+    bool quit_ = false;
+};
+
+}  // namespace village

@@ -1,0 +1,246 @@
+#include "platform/sdl/painter.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/base/debug_log.h"
+#include "platform/sdl/font_finder.h"
+
+namespace village {
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+SDL_Color toSdl(Color c) {
+    auto byte = [](float v) {
+        return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+    };
+    return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+}
+
+SDL_Vertex vertex(Vec2 p, SDL_Color c) {
+    return SDL_Vertex{{p.x, p.y}, c, {0, 0}};
+}
+
+// A triangle fan around `center` through `rim`, as geometry the renderer takes in one call.
+void fan(SDL_Renderer* r, Vec2 center, const std::vector<Vec2>& rim, Color color, bool closed) {
+    if (rim.size() < 2) return;
+    const SDL_Color c = toSdl(color);
+    std::vector<SDL_Vertex> v;
+    v.reserve(rim.size() * 3);
+    const std::size_t n = closed ? rim.size() : rim.size() - 1;
+    for (std::size_t i = 0; i < n; ++i) {
+        v.push_back(vertex(center, c));
+        v.push_back(vertex(rim[i], c));
+        v.push_back(vertex(rim[(i + 1) % rim.size()], c));
+    }
+    SDL_RenderGeometry(r, nullptr, v.data(), static_cast<int>(v.size()), nullptr, 0);
+}
+
+int segmentsFor(float radius) {
+    return std::clamp(static_cast<int>(radius * 0.6f), 12, 64);
+}
+
+}  // namespace
+
+Painter::Painter(SDL_Renderer* renderer) : renderer_(renderer) {
+    if (!TTF_WasInit() && TTF_Init() != 0) debugLog(std::string("text: ") + TTF_GetError());
+    fontPath_ = findFont(false);
+    boldFontPath_ = findFont(true);
+    if (fontPath_.empty()) fontPath_ = boldFontPath_;
+    if (fontPath_.empty())
+        debugLog("text: no DejaVu Sans font found (install fonts-dejavu-core or set VILLAGE_FONT)");
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+Painter::~Painter() {
+    for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
+    for (auto& [size, f] : fonts_) TTF_CloseFont(f);
+}
+
+void Painter::fillRect(const PixelRect& r, Color c) {
+    if (r.w <= 0 || r.h <= 0 || c.a <= 0) return;
+    const SDL_Color s = toSdl(c);
+    SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
+    const SDL_FRect f{r.x, r.y, r.w, r.h};
+    SDL_RenderFillRectF(renderer_, &f);
+}
+
+void Painter::outlineRect(const PixelRect& r, Color c, float t) {
+    fillRect({r.x, r.y, r.w, t}, c);
+    fillRect({r.x, r.y + r.h - t, r.w, t}, c);
+    fillRect({r.x, r.y + t, t, r.h - 2 * t}, c);
+    fillRect({r.x + r.w - t, r.y + t, t, r.h - 2 * t}, c);
+}
+
+void Painter::roundedRect(const PixelRect& r, float radius, Color c) {
+    radius = std::min({radius, r.w / 2, r.h / 2});
+    if (radius < 1.5f) {
+        fillRect(r, c);
+        return;
+    }
+    std::vector<Vec2> rim;
+    const int steps = std::max(3, segmentsFor(radius) / 4);
+    const Vec2 corners[4] = {{r.x + r.w - radius, r.y + radius},
+                             {r.x + r.w - radius, r.y + r.h - radius},
+                             {r.x + radius, r.y + r.h - radius},
+                             {r.x + radius, r.y + radius}};
+    for (int k = 0; k < 4; ++k) {
+        for (int i = 0; i <= steps; ++i) {
+            const float a =
+                -kPi / 2 + (static_cast<float>(k) + static_cast<float>(i) / steps) * kPi / 2;
+            rim.push_back(
+                {corners[k].x + std::cos(a) * radius, corners[k].y + std::sin(a) * radius});
+        }
+    }
+    fan(renderer_, {r.x + r.w / 2, r.y + r.h / 2}, rim, c, true);
+}
+
+void Painter::circle(Vec2 center, float radius, Color c) {
+    pie(center, radius, 1, c);
+}
+
+void Painter::ring(Vec2 center, float radius, float thickness, Color color) {
+    const int n = segmentsFor(radius);
+    const SDL_Color c = toSdl(color);
+    std::vector<SDL_Vertex> v;
+    const float inner = std::max(0.0f, radius - thickness);
+    for (int i = 0; i < n; ++i) {
+        const float a0 = 2 * kPi * static_cast<float>(i) / n,
+                    a1 = 2 * kPi * static_cast<float>(i + 1) / n;
+        const Vec2 o0{center.x + std::cos(a0) * radius, center.y + std::sin(a0) * radius};
+        const Vec2 o1{center.x + std::cos(a1) * radius, center.y + std::sin(a1) * radius};
+        const Vec2 i0{center.x + std::cos(a0) * inner, center.y + std::sin(a0) * inner};
+        const Vec2 i1{center.x + std::cos(a1) * inner, center.y + std::sin(a1) * inner};
+        for (Vec2 p : {o0, o1, i0, i0, o1, i1}) v.push_back(vertex(p, c));
+    }
+    SDL_RenderGeometry(renderer_, nullptr, v.data(), static_cast<int>(v.size()), nullptr, 0);
+}
+
+void Painter::pie(Vec2 center, float radius, float fraction, Color c) {
+    fraction = std::clamp(fraction, 0.0f, 1.0f);
+    if (fraction <= 0 || radius <= 0) return;
+    const int n = std::max(2, static_cast<int>(std::ceil(segmentsFor(radius) * fraction)));
+    std::vector<Vec2> rim;
+    for (int i = 0; i <= n; ++i) {
+        const float a = -kPi / 2 + 2 * kPi * fraction * static_cast<float>(i) / n;
+        rim.push_back({center.x + std::cos(a) * radius, center.y + std::sin(a) * radius});
+    }
+    fan(renderer_, center, rim, c, false);
+}
+
+void Painter::radialRect(const PixelRect& r, float fraction, Color c) {
+    fraction = std::clamp(fraction, 0.0f, 1.0f);
+    if (fraction <= 0) return;
+    if (fraction >= 1) {
+        fillRect(r, c);
+        return;
+    }
+    // Walk the rectangle's rim clockwise from the top middle, cutting where the hand stops.
+    const Vec2 center{r.x + r.w / 2, r.y + r.h / 2};
+    const float halfW = r.w / 2, halfH = r.h / 2;
+    auto rimPoint = [&](float angle) {  // angle clockwise from twelve o'clock
+        const float dx = std::sin(angle), dy = -std::cos(angle);
+        const float t = std::min(std::abs(dx) > 1e-6f ? halfW / std::abs(dx) : 1e9f,
+                                 std::abs(dy) > 1e-6f ? halfH / std::abs(dy) : 1e9f);
+        return Vec2{center.x + dx * t, center.y + dy * t};
+    };
+    const float end = 2 * kPi * fraction;
+    std::vector<Vec2> rim{rimPoint(0)};
+    const float cornerAngles[4] = {std::atan2(halfW, halfH), kPi - std::atan2(halfW, halfH),
+                                   kPi + std::atan2(halfW, halfH),
+                                   2 * kPi - std::atan2(halfW, halfH)};
+    for (float a : cornerAngles)
+        if (a < end) rim.push_back(rimPoint(a));
+    rim.push_back(rimPoint(end));
+    fan(renderer_, center, rim, c, false);
+}
+
+void Painter::polygon(const Vec2* points, int count, Color c) {
+    if (count < 3) return;
+    Vec2 center{};
+    for (int i = 0; i < count; ++i) center += points[i];
+    center = center / static_cast<float>(count);
+    fan(renderer_, center, std::vector<Vec2>(points, points + count), c, true);
+}
+
+TTF_Font* Painter::font(int pixelSize, bool bold) {
+    const int key = bold ? -pixelSize : pixelSize;
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    const std::string& path = bold && !boldFontPath_.empty() ? boldFontPath_ : fontPath_;
+    TTF_Font* f = path.empty() ? nullptr : TTF_OpenFont(path.c_str(), pixelSize);
+    if (!f && !path.empty()) debugLog("text: cannot open " + path + ": " + TTF_GetError());
+    fonts_[key] = f;
+    return f;
+}
+
+Painter::CachedText* Painter::cachedText(const std::string& text, int pixelSize, bool bold) {
+    std::string key = std::to_string(bold ? -pixelSize : pixelSize);
+    key += '|';
+    key += text;
+    if (auto it = texts_.find(key); it != texts_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.texture ? &it->second : nullptr;
+    }
+    CachedText entry;
+    entry.lastUsed = frame_;
+    if (TTF_Font* f = font(pixelSize, bold)) {
+        if (SDL_Surface* s =
+                TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255})) {
+            entry.texture = SDL_CreateTextureFromSurface(renderer_, s);
+            entry.w = s->w;
+            entry.h = s->h;
+            SDL_FreeSurface(s);
+        }
+    }
+    auto& stored = texts_[key] = entry;
+    return stored.texture ? &stored : nullptr;
+}
+
+float Painter::textWidth(const std::string& text, float pixelSize, bool bold) {
+    if (text.empty()) return 0;
+    const int size = std::max(4, static_cast<int>(std::lround(pixelSize)));
+    CachedText* t = cachedText(text, size, bold);
+    return t ? static_cast<float>(t->w) : 0;
+}
+
+void Painter::text(const std::string& text, float pixelSize, Color c, const PixelRect& box,
+                   TextAlign align, bool bold) {
+    if (text.empty() || c.a <= 0) return;
+    const int size = std::max(4, static_cast<int>(std::lround(pixelSize)));
+    CachedText* t = cachedText(text, size, bold);
+    if (!t) return;
+    float w = static_cast<float>(t->w), h = static_cast<float>(t->h);
+    // A label wider than its box shrinks to fit rather than spilling over its neighbours.
+    if (box.w > 0 && w > box.w) {
+        h *= box.w / w;
+        w = box.w;
+    }
+    float x = box.x;
+    if (align == TextAlign::Center) x = box.x + (box.w - w) / 2;
+    if (align == TextAlign::Right) x = box.x + box.w - w;
+    const SDL_FRect dst{x, box.y + (box.h - h) / 2, w, h};
+    const SDL_Color s = toSdl(c);
+    SDL_SetTextureColorMod(t->texture, s.r, s.g, s.b);
+    SDL_SetTextureAlphaMod(t->texture, s.a);
+    SDL_RenderCopyF(renderer_, t->texture, nullptr, &dst);
+}
+
+void Painter::endFrame() {
+    ++frame_;
+    if (frame_ % 60 != 0) return;
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (frame_ - it->second.lastUsed > 300) {
+            SDL_DestroyTexture(it->second.texture);
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace village

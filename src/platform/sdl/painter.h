@@ -1,0 +1,70 @@
+#pragma once
+// Drawing primitives over one SDL renderer, in window pixels: filled and rounded rectangles,
+// circles, pie slices (radial fills), and text in the game's typeface. Text is rendered once per
+// string and size into a white texture and tinted when drawn; textures not drawn for a while are
+// let go so changing labels (counters, timers) do not pile up.
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "platform/base/vec2.h"
+#include "platform/sdl/letterbox.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+typedef struct _TTF_Font TTF_Font;
+
+namespace village {
+
+enum class TextAlign { Left, Center, Right };
+
+class Painter {
+  public:
+    explicit Painter(SDL_Renderer* renderer);
+    ~Painter();
+    Painter(const Painter&) = delete;
+    Painter& operator=(const Painter&) = delete;
+
+    SDL_Renderer* renderer() const { return renderer_; }
+    // False when no font file was found: text is then skipped (the debug log says why).
+    bool hasFont() const { return !fontPath_.empty(); }
+
+    void fillRect(const PixelRect& r, Color c);
+    void outlineRect(const PixelRect& r, Color c, float thickness);
+    void roundedRect(const PixelRect& r, float radius, Color c);
+    void circle(Vec2 center, float radius, Color c);
+    void ring(Vec2 center, float radius, float thickness, Color c);
+    // The share `fraction` of a disc, clockwise from twelve o'clock.
+    void pie(Vec2 center, float radius, float fraction, Color c);
+    // Pie-shaped share of a rectangle, clockwise from twelve o'clock (radial image fill).
+    void radialRect(const PixelRect& r, float fraction, Color c);
+    // A convex polygon given by its corners in order.
+    void polygon(const Vec2* points, int count, Color c);
+
+    // Draws `text` `pixelSize` high, aligned inside `box` and centred vertically in it.
+    void text(const std::string& text, float pixelSize, Color c, const PixelRect& box,
+              TextAlign align, bool bold = true);
+    // Width in pixels `text` would take.
+    float textWidth(const std::string& text, float pixelSize, bool bold = true);
+
+    // Call once a frame after drawing: drops text textures unused for a few seconds.
+    void endFrame();
+
+  private:
+    struct CachedText {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        long long lastUsed = 0;
+    };
+    TTF_Font* font(int pixelSize, bool bold);
+    CachedText* cachedText(const std::string& text, int pixelSize, bool bold);
+
+    SDL_Renderer* renderer_;
+    std::string fontPath_, boldFontPath_;
+    std::unordered_map<int, TTF_Font*> fonts_;  // by pixel size, negative for bold
+    std::unordered_map<std::string, CachedText> texts_;
+    long long frame_ = 0;
+};
+
+}  // namespace village

@@ -1,0 +1,149 @@
+#include "platform/sdl/ui_drawer.h"
+
+#include <algorithm>
+
+#include "platform/scene/scene.h"
+#include "platform/sdl/painter.h"
+#include "platform/ui/button.h"
+#include "platform/ui/joystick.h"
+#include "platform/ui/panel.h"
+#include "platform/ui/raw_image.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+
+namespace village {
+namespace {
+
+Color shade(Color c, float f) {
+    return {c.r * f, c.g * f, c.b * f, c.a};
+}
+Color withAlpha(Color c, float a) {
+    return {c.r, c.g, c.b, c.a * a};
+}
+
+const Color kButtonFace{0.93f, 0.62f, 0.24f, 1};
+const Color kButtonEdge{0.45f, 0.25f, 0.08f, 1};
+const Color kDisabledVeil{0.35f, 0.35f, 0.38f, 0.65f};
+
+TextAlign alignOf(TextAlignment a) {
+    switch (a) {
+        case TextAlignment::Left:
+            return TextAlign::Left;
+        case TextAlignment::Right:
+            return TextAlign::Right;
+        default:
+            return TextAlign::Center;
+    }
+}
+
+bool shows(const Behaviour* b) {
+    return b && b->enabled();
+}
+
+}  // namespace
+
+void UiDrawer::draw(const Scene& scene, const Letterbox& box) {
+    for (const auto& obj : scene.objects()) {
+        if (obj && obj->activeInHierarchy()) drawObject(*obj, box);
+    }
+}
+
+void UiDrawer::drawObject(const GameObject& obj, const Letterbox& box) {
+    const float scale = box.scale();
+    bool hasPicture = false;
+    for (const auto& b : obj.behaviours()) {
+        if (!shows(b.get())) continue;
+        if (auto* panel = dynamic_cast<const Panel*>(b.get())) {
+            painter_.roundedRect(box.toWindow(panel->rect), 18 * scale, panel->color);
+        } else if (auto* image = dynamic_cast<const Image*>(b.get())) {
+            drawImage(*image, box.toWindow(image->rect), 14 * scale);
+            hasPicture = true;
+        } else if (auto* raw = dynamic_cast<const RawImage*>(b.get())) {
+            painter_.fillRect(box.toWindow(raw->rect), raw->color);
+            hasPicture = true;
+        } else if (auto* slider = dynamic_cast<const Slider*>(b.get())) {
+            const PixelRect r = box.toWindow(slider->rect);
+            const float radius = r.h / 2;
+            painter_.roundedRect(r, radius, slider->backgroundColor);
+            const float inset = std::max(2.0f, r.h * 0.12f);
+            PixelRect fill{r.x + inset, r.y + inset, (r.w - 2 * inset) * slider->normalizedValue(),
+                           r.h - 2 * inset};
+            painter_.roundedRect(fill, fill.h / 2, slider->fillColor);
+        } else if (auto* stick = dynamic_cast<const Joystick*>(b.get())) {
+            const PixelRect r = box.toWindow(stick->rect);
+            const Vec2 c{r.x + r.w / 2, r.y + r.h / 2};
+            const float radius = r.w / 2;
+            painter_.circle(c, radius, {0, 0, 0, 0.28f});
+            painter_.ring(c, radius, std::max(2.0f, radius * 0.06f), {1, 1, 1, 0.7f});
+            const Vec2 d = stick->direction();
+            painter_.circle({c.x + d.x * radius * 0.6f, c.y - d.y * radius * 0.6f}, radius * 0.38f,
+                            {1, 1, 1, 0.85f});
+        }
+    }
+    for (const auto& b : obj.behaviours()) {
+        if (auto* button = dynamic_cast<const Button*>(b.get()); shows(button))
+            drawButton(*button, box.toWindow(button->rect), hasPicture, scale);
+    }
+    for (const auto& b : obj.behaviours()) {
+        if (auto* text = dynamic_cast<const Text*>(b.get()); shows(text)) {
+            painter_.text(text->text, static_cast<float>(text->fontSize) * scale, text->color,
+                          box.toWindow(text->rect), alignOf(text->alignment));
+        }
+    }
+}
+
+void UiDrawer::drawImage(const Image& image, const PixelRect& r, float radius) {
+    const float fill = image.drawnFill();
+    if (fill <= 0) return;
+    if (image.fillMethod == FillMethod::None && !image.sprite.empty() && sprites_ &&
+        sprites_(image.sprite, r, image.color))
+        return;
+    switch (image.fillMethod) {
+        case FillMethod::Horizontal:
+            painter_.roundedRect({r.x, r.y, r.w * fill, r.h}, std::min(radius, r.w * fill / 2),
+                                 image.color);
+            break;
+        case FillMethod::Radial:
+            painter_.radialRect(r, fill, image.color);
+            break;
+        case FillMethod::None:
+            painter_.roundedRect(r, radius, image.color);
+            break;
+    }
+}
+
+void UiDrawer::drawButton(const Button& button, const PixelRect& r, bool hasPicture, float scale) {
+    const bool down = pressed_ == &button && button.interactable;
+    if (!hasPicture) {
+        const float radius = std::min(r.h * 0.25f, 22 * scale);
+        const float lift = down ? 0 : 6 * scale;
+        painter_.roundedRect({r.x, r.y + lift, r.w, r.h - lift}, radius, kButtonEdge);
+        painter_.roundedRect({r.x, r.y + (down ? 4 * scale : 0), r.w, r.h - lift}, radius,
+                             down ? shade(kButtonFace, 0.85f) : kButtonFace);
+    } else if (down) {
+        painter_.roundedRect(r, 14 * scale, {0, 0, 0, 0.25f});
+    }
+    if (!button.label.empty()) {
+        const float size = std::min(r.h * 0.42f, 46 * scale);
+        const PixelRect inner{r.x + r.w * 0.06f, r.y + (down ? 4 * scale : 0), r.w * 0.88f,
+                              r.h - (hasPicture ? 0 : 6 * scale)};
+        const Color ink = hasPicture ? Color{1, 1, 1, 1} : Color{0.25f, 0.12f, 0.03f, 1};
+        if (hasPicture)
+            painter_.text(button.label, size, {0, 0, 0, 0.55f},
+                          {inner.x + 2 * scale, inner.y + 2 * scale, inner.w, inner.h},
+                          TextAlign::Center);
+        painter_.text(button.label, size, ink, inner, TextAlign::Center);
+    }
+    if (!button.interactable) painter_.roundedRect(r, 14 * scale, kDisabledVeil);
+    if (!button.shortcut.empty()) {
+        // The key for desktop players, in a small badge on the top-right corner.
+        const float size = 24 * scale;
+        const float w =
+            std::max(size * 1.3f, painter_.textWidth(button.shortcut, size) + size * 0.6f);
+        const PixelRect badge{r.x + r.w - w + 4 * scale, r.y - 8 * scale, w, size * 1.3f};
+        painter_.roundedRect(badge, badge.h / 2, withAlpha({0.1f, 0.1f, 0.12f, 1}, 0.85f));
+        painter_.text(button.shortcut, size, {1, 1, 0.85f, 1}, badge, TextAlign::Center);
+    }
+}
+
+}  // namespace village

@@ -1,0 +1,44 @@
+#pragma once
+// Draws the interface widgets of the active scene on top of the field, object by object in
+// creation order (a screen's panel before the buttons built on it). On one object the
+// background pieces (panel, image, slider, joystick) come first, then a button's caption and
+// looks, then its text.
+
+#include <functional>
+#include <string>
+
+#include "platform/sdl/letterbox.h"
+#include "platform/ui/image.h"
+
+namespace village {
+
+class Button;
+class GameObject;
+class Painter;
+class Scene;
+
+// Pictures for images that name a sprite; answers false when it has none of that name.
+using SpriteImageDrawer =
+    std::function<bool(const std::string& sprite, const PixelRect& box, Color tint)>;
+
+class UiDrawer {
+  public:
+    explicit UiDrawer(Painter& painter) : painter_(painter) {}
+
+    void setSpriteImages(SpriteImageDrawer d) { sprites_ = std::move(d); }
+    // The button under a finger that has not lifted yet, drawn pushed in.
+    void setPressed(const Button* b) { pressed_ = b; }
+
+    void draw(const Scene& scene, const Letterbox& box);
+
+  private:
+    void drawObject(const GameObject& obj, const Letterbox& box);
+    void drawImage(const Image& image, const PixelRect& r, float radius);
+    void drawButton(const Button& button, const PixelRect& r, bool hasPicture, float scale);
+
+    Painter& painter_;
+    SpriteImageDrawer sprites_;
+    const Button* pressed_ = nullptr;
+};
+
+}  // namespace village

@@ -1,0 +1,150 @@
+// The window's input through WindowInput, fed the events the window would queue; no display.
+#include "platform/sdl/window_input.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/scene/engine.h"
+#include "platform/scene/operations.h"
+#include "platform/ui/button.h"
+#include "platform/ui/joystick.h"
+#include "platform/ui/touch_input.h"
+
+namespace village {
+namespace {
+
+class Counter : public Behaviour {
+    VILLAGE_BEHAVIOUR(Counter)
+  public:
+    int paused = 0, resumed = 0, bought = 0;
+    void operations(Operations& ops) override {
+        ops("pauseGame", [this] { ++paused; });
+        ops("resumeGame", [this] { ++resumed; });
+        ops("buy", [this] { ++bought; });
+    }
+};
+
+using K = InputEvent::Kind;
+
+class WindowInputTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Scene& s = engine.newScene();
+        counter = &s.createObject("game").addComponent<Counter>();
+        buy = &addButton("buy", {{100, 900}, {200, 120}}, "buy", "B");
+        pause = &addButton("pause", {{1800, 20}, {60, 60}}, "pauseGame", "");
+        resume = &addButton("resume", {{860, 500}, {200, 120}}, "resumeGame", "Esc");
+        resume->gameObject().setActive(false);
+        stick = &s.createObject("stick").addComponent<Joystick>();
+        stick->rect = {{1500, 700}, {300, 300}};
+        engine.runFrames(1);
+    }
+    Button& addButton(const char* name, RectLayout r, const char* op, const char* key) {
+        Button& b = engine.scene().createObject(name).addComponent<Button>();
+        b.rect = r;
+        b.bind(*counter, op);
+        b.shortcut = key;
+        return b;
+    }
+    void send(std::initializer_list<InputEvent> events) {
+        for (const InputEvent& e : events) input.queue(e);
+        input.apply(engine.scene());
+    }
+
+    Engine engine;
+    WindowInput input;
+    Counter* counter = nullptr;
+    Button *buy = nullptr, *pause = nullptr, *resume = nullptr;
+    Joystick* stick = nullptr;
+};
+
+TEST_F(WindowInputTest, AButtonFiresWhenTheFingerLiftsOverIt) {
+    send({{K::Press, -1, {150, 950}}});
+    EXPECT_EQ(counter->bought, 0);
+    EXPECT_EQ(input.pressed(), buy);  // drawn pushed in while held
+    send({{K::Release, -1, {160, 960}}});
+    EXPECT_EQ(counter->bought, 1);
+
+    // Sliding off before lifting takes the press back.
+    send({{K::Press, 3, {150, 950}}, {K::Move, 3, {700, 500}}, {K::Release, 3, {700, 500}}});
+    EXPECT_EQ(counter->bought, 1);
+
+    buy->interactable = false;
+    send({{K::Press, -1, {150, 950}}, {K::Release, -1, {150, 950}}});
+    EXPECT_EQ(counter->bought, 1);
+}
+
+TEST_F(WindowInputTest, SmallButtonsTakeAFingertipAroundThem) {
+    // 60 px pause button at x 1800…1860; a finger 20 px left of it still hits.
+    send({{K::Press, 1, {1785, 50}}, {K::Release, 1, {1785, 50}}});
+    EXPECT_EQ(counter->paused, 1);
+    send({{K::Press, 1, {1700, 50}}, {K::Release, 1, {1700, 50}}});
+    EXPECT_EQ(counter->paused, 1);
+}
+
+TEST_F(WindowInputTest, KeysPressShownButtonsAndEscapePauses) {
+    send({{K::Key, 0, {}, "b"}});
+    EXPECT_EQ(counter->bought, 1);
+    send({{K::Key, 0, {}, "Esc"}});
+    EXPECT_EQ(counter->paused, 1);
+
+    // On the pause screen the pause button is hidden; Escape resumes through its "Esc" button.
+    pause->gameObject().setActive(false);
+    buy->gameObject().setActive(false);
+    resume->gameObject().setActive(true);
+    send({{K::Key, 0, {}, "Esc"}, {K::Key, 0, {}, "B"}});
+    EXPECT_EQ(counter->resumed, 1);
+    EXPECT_EQ(counter->bought, 1);
+}
+
+TEST_F(WindowInputTest, LosingFocusPausesAndLetsGoOfFingers) {
+    send({{K::Press, 1, {1650, 850}}, {K::Move, 1, {1800, 850}}});
+    EXPECT_FLOAT_EQ(stick->Horizontal(), 1);
+    send({{K::FocusLost}});
+    EXPECT_EQ(counter->paused, 1);
+    EXPECT_FLOAT_EQ(stick->Horizontal(), 0);
+    send({});
+    EXPECT_EQ(TouchInput::device().touchCount(), 0);
+}
+
+TEST_F(WindowInputTest, TheJoystickFollowsItsFingerAndTheArrowKeys) {
+    send({{K::Press, 1, {1650, 850}}, {K::Move, 1, {1650, 775}}});
+    EXPECT_FLOAT_EQ(stick->Vertical(), 0.5f);  // 75 px up of a 150 px rim
+    input.setKeyDirection({-1, 0});
+    send({});
+    EXPECT_FLOAT_EQ(stick->Vertical(), 0.5f);  // the finger wins over the keys
+    send({{K::Release, 1, {1650, 775}}});
+    EXPECT_FLOAT_EQ(stick->Horizontal(), -1);
+    input.setKeyDirection({});
+    send({});
+    EXPECT_FLOAT_EQ(stick->Horizontal(), 0);
+}
+
+TEST_F(WindowInputTest, TouchesReportPhaseAndMovementAndShortTapsReachTheField) {
+    std::vector<Vec2> taps;
+    input.onWorldTap = [&](Vec2 p) { taps.push_back(p); };
+    TouchInput& touches = TouchInput::device();
+
+    send({{K::Press, 7, {700, 400}}});
+    ASSERT_EQ(touches.touchCount(), 1);
+    EXPECT_EQ(touches.getTouch(0).phase, TouchPhase::Began);
+    send({{K::Move, 7, {650, 400}}, {K::Move, 7, {600, 410}}});
+    EXPECT_EQ(touches.getTouch(0).phase, TouchPhase::Moved);
+    EXPECT_FLOAT_EQ(touches.getTouch(0).deltaPosition.x, -100);
+    send({});
+    EXPECT_EQ(touches.getTouch(0).phase, TouchPhase::Stationary);
+    EXPECT_FLOAT_EQ(touches.getTouch(0).deltaPosition.x, 0);
+    send({{K::Release, 7, {600, 410}}});
+    EXPECT_EQ(touches.getTouch(0).phase, TouchPhase::Ended);
+    EXPECT_TRUE(taps.empty());  // that was a drag
+
+    send({{K::Press, 8, {700, 400}}, {K::Release, 8, {705, 402}}});
+    ASSERT_EQ(taps.size(), 1u);
+    EXPECT_FLOAT_EQ(taps[0].x, 705);
+    send({{K::Press, 9, {150, 950}}, {K::Release, 9, {150, 950}}});
+    EXPECT_EQ(taps.size(), 1u);  // on a button: no tap on the field behind it
+    send({});
+    EXPECT_EQ(touches.touchCount(), 0);
+}
+
+}  // namespace
+}  // namespace village
