@@ -1,16 +1,54 @@
 #pragma once
-// Hit points of a unit or a home.
+// Hit points of a unit or a home, its health bar shown for a few seconds after each hit, and the
+// one-time death sequence. The death animation's last event hides the object (deadBody), which
+// is how everything else notices the death.
 
+#include <string>
+
+#include "platform/animation/animator.h"
 #include "platform/scene/behaviour.h"
+#include "platform/ui/slider.h"
 
 namespace village {
 
+class colletion;
+class dualModeManage;
+class playerManager;
+
 class health : public Behaviour {
     VILLAGE_BEHAVIOUR(health)
-public:
+  public:
     float healthAmount = 100;
+    Ref<village::colletion> colletion;  // found at start
+    bool dead = false;
+    bool isEnemy = false;  // its death counts as a kill
+    float starttime = 0;   // scaled-clock seconds of the last hit
+    Ref<Slider> slider;    // the health bar
+    Ref<GameObject> sliderObj;
+    float duration = 5;  // seconds of play the bar stays up after a hit
+    bool show = false;
+    Ref<Animator> animator;  // found at start
+    bool ishome = false;
+    bool muiltyplayer = false;  // an online-match unit: its death leaves the ledger alone
+    bool dualmode = false;
+    Ref<village::dualModeManage> dualModeManage;
+    Ref<village::playerManager> playerManager;
+    std::string indexPlayer;
+    bool player = false;
+    bool other = false;
 
-    void visit(Fields& f) override { f("healthAmount", healthAmount); }
+    void start() override;
+    void update() override;
+    void visit(Fields& f) override;
+    void operations(Operations& ops) override;
+
+    void removeHealth(float i);
+    void setMaxHealth();
+    Routine sethelth();
+    void deadBody();
+
+  private:
+    void showBar(bool on);
 };
 
 }  // namespace village

@@ -1,0 +1,91 @@
+#include "workers/health.h"
+
+#include "core/colletion.h"
+#include "core/keys.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/operations.h"
+#include "services/PlayGamesController.h"
+
+namespace village {
+
+void health::visit(Fields& f) {
+    f("healthAmount", healthAmount);
+    f("colletion", colletion);
+    f("dead", dead);
+    f("isEnemy", isEnemy);
+    f("starttime", starttime);
+    f("slider", slider);
+    f("sliderObj", sliderObj);
+    f("duration", duration);
+    f("show", show);
+    f("animator", animator);
+    f("ishome", ishome);
+    f("muiltyplayer", muiltyplayer);
+    f("dualmode", dualmode);
+    f("dualModeManage", dualModeManage);
+    f("playerManager", playerManager);
+    f("indexPlayer", indexPlayer);
+    f("player", player);
+    f("other", other);
+}
+
+void health::operations(Operations& ops) {
+    ops("deadBody", [this] { deadBody(); });
+    ops("setMaxHealth", [this] { setMaxHealth(); });
+}
+
+void health::showBar(bool on) {
+    if (GameObject* bar = sliderObj.get()) bar->setActive(on);
+}
+
+void health::start() {
+    animator = getComponent<Animator>();
+    showBar(false);
+    colletion = findFirst<village::colletion>();
+    if (ishome) healthAmount = keys::get(engine().settings(), keys::homeHealth);
+    startRoutine(sethelth());
+}
+
+Routine health::sethelth() {
+    // After the first frame, so values other behaviours set when they start are the full bar.
+    co_await endOfFrame();
+    setMaxHealth();
+}
+
+void health::setMaxHealth() {
+    if (Slider* s = slider.get()) s->maxValue = healthAmount;
+}
+
+void health::removeHealth(float i) {
+    show = true;
+    healthAmount -= i;
+    showBar(true);
+    if (Slider* s = slider.get()) s->value = healthAmount < 0 ? 0 : healthAmount;
+    starttime = engine().time().time();
+}
+
+void health::deadBody() {
+    gameObject().setActive(false);
+}
+
+void health::update() {
+    if (healthAmount <= 0 && !dead) {
+        dead = true;
+        if (Animator* a = animator.get()) a->SetTrigger("dead");
+        showBar(false);
+        if (isEnemy) {
+            PlayGamesController::UpdateEnemyKill();
+        } else if (!muiltyplayer && !ishome) {
+            if (village::colletion* c = colletion.get()) c->removeWokers(1);
+        }
+    }
+    if (show && engine().time().time() - starttime <= duration) {
+        showBar(true);
+    } else {
+        show = false;
+        showBar(false);
+    }
+}
+
+}  // namespace village
