@@ -28,7 +28,8 @@ bench: release
 
 fuzz: deps
 	@cmake --preset fuzz >/dev/null
-	@cmake --build --preset fuzz -j $(JOBS)
+	@cmake --build --preset fuzz -j $(JOBS) --target fuzzers
+	@echo "fuzz: run build/fuzz/fuzz/net_decoder_fuzz -max_total_time=60"
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
