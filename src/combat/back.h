@@ -1,0 +1,33 @@
+#pragma once
+// A village's retreat controller. The retreat order sends every living unit to the safe place
+// (workers drop their work, fighters stop fighting) and calls the home defenders to arms; the
+// return order sends everyone back to their post, tree, rock or paddy and stands the defenders
+// down. Each order is ignored while already in force.
+
+#include <vector>
+
+#include "platform/scene/behaviour.h"
+#include "platform/scene/game_object.h"
+
+namespace village {
+
+class newArcher;
+class spondenemy;
+
+class back : public Behaviour {
+    VILLAGE_BEHAVIOUR(back)
+  public:
+    Ref<village::spondenemy> spondenemy;  // the village's people registry
+    std::vector<Ref<GameObject>> people;  // the registry's list as taken at the last order
+    Ref<GameObject> safePlace;
+    bool isBack = false;                   // the village is in retreat
+    std::vector<Ref<newArcher>> fighters;  // the home defenders
+
+    void visit(Fields& f) override;
+    void operations(Operations& ops) override;
+
+    void backPeople();
+    void normalPeople();
+};
+
+}  // namespace village

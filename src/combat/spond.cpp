@@ -1,0 +1,448 @@
+#include "combat/spond.h"
+
+#include "audio_ui/audioManage.h"
+#include "combat/fighter.h"
+#include "combat/spondenemy.h"
+#include "core/colletion.h"
+#include "core/keys.h"
+#include "platform/animation/animator.h"
+#include "platform/base/debug_log.h"
+#include "platform/base/game_events.h"
+#include "platform/scene/engine.h"
+#include "platform/settings/settings.h"
+#include "services/PlayGamesController.h"
+#include "workers/gatherer.h"
+#include "workers/health.h"
+#include "workers/movement.h"
+
+namespace village {
+namespace {
+
+Gatherer* gathererOf(const GameObject& unit) {
+    return unit.getComponent<Gatherer>();
+}
+
+int divided(int price, float m) {
+    return static_cast<int>(static_cast<float>(price) / m);
+}
+
+void setText(const Ref<Text>& label, const std::string& text) {
+    if (Text* t = label.get()) t->text = text;
+}
+
+void setShown(const Ref<GameObject>& obj, bool on) {
+    if (GameObject* o = obj.get()) o->setActive(on);
+}
+
+}  // namespace
+
+std::vector<Vec2> spond::formation() {
+    std::vector<Vec2> out;
+    // Accumulated in single precision as the offsets always were: the last y is a hair below 0.
+    for (float x = 1.5f; x >= 0; x -= 0.1f) {
+        for (float y = -0.3f; y <= 0; y += 0.1f) {
+            out.push_back({x, y});
+            out.push_back({-x, y});
+            out.push_back({x, -y});
+            out.push_back({-x, -y});
+        }
+    }
+    return out;
+}
+
+float spond::skinFactor(int skin) {
+    switch (skin) {
+        case 1:
+            return 1.2f;
+        case 2:
+            return 1.5f;
+        case 3:
+            return 1.75f;
+        default:
+            return 1;
+    }
+}
+
+std::string spond::kindName() const {
+    if (isFarmer) return "f";
+    if (isMiner) return "m";
+    if (isTreecut) return "t";
+    if (isArcher) return "a";
+    if (isSword) return "s";
+    if (isSprea) return "sp";
+    if (isCat) return "c";
+    return "";
+}
+
+void spond::start() {
+    staticwait = wait;
+    if (dualmode)
+        configureDuel();
+    else
+        configure();
+
+    if (GameObject* t = workers.get()) {
+        if (isWorkerKind()) {
+            if (Gatherer* g = gathererOf(*t)) rate = g->rate;
+        } else if (auto* f = t->getComponent<village::fighter>()) {
+            rate = f->fightRate;
+        }
+        if (auto* m = t->getComponent<movement>()) move = m->step;
+    }
+    audioManage = findFirst<village::audioManage>();
+    adjX = formation();
+    colletion = findFirst<village::colletion>();
+    if (colletion) miners = colletion->getWorkers();
+    if (startSpond) createStartUnit();
+    if (dualStartSpond) createStartUnit();
+}
+
+void spond::configureDuel() {
+    GameObject* t = workers.get();
+    if (!t) return;
+    const int L = keys::get(engine().settings(), keys::duallevel);
+    auto* hp = t->getComponent<health>();
+    auto* f = t->getComponent<village::fighter>();
+    auto setHealth = [&](int base) {
+        if (hp) hp->healthAmount = static_cast<float>(5 * L + base);
+    };
+    auto setDamage = [&](int base) {
+        if (f) f->damage = static_cast<float>(5 * L + base);
+    };
+    if (isFarmer || isMiner || isTreecut) {
+        setHealth(100);
+        if (Gatherer* g = gathererOf(*t)) {
+            g->rate = 0.083f * static_cast<float>(L) + 0.25f;
+            g->maxAmount = static_cast<float>(25 * L + 200);
+        }
+    } else if (isArcher) {
+        setHealth(100);
+        setDamage(25);
+    } else if (isSword) {
+        setHealth(100);
+        setDamage(20);
+    } else if (isSprea) {
+        setHealth(200);
+        setDamage(40);
+    } else if (isCat) {
+        setHealth(1000);
+        setDamage(25);
+    }
+}
+
+void spond::configure() {
+    const Settings& s = engine().settings();
+    GameObject* t = workers.get();
+    auto* hp = t ? t->getComponent<health>() : nullptr;
+    auto* f = t ? t->getComponent<village::fighter>() : nullptr;
+    auto scalePrice = [&](float m) {
+        stone = divided(stone, m);
+        food = divided(food, m);
+        wood = divided(wood, m);
+    };
+    struct WorkerKeys {
+        keys::IntKey skin;
+        keys::FloatKey health, mine, bag;
+    };
+    struct FighterKeys {
+        keys::IntKey skin;
+        keys::FloatKey health, damage;
+    };
+    auto worker = [&](const WorkerKeys& k) {
+        const float m = skinFactor(keys::get(s, k.skin));
+        scalePrice(m);
+        wait /= m;
+        staticwait = wait;
+        if (hp) hp->healthAmount = m * keys::get(s, k.health);
+        if (t) {
+            if (Gatherer* g = gathererOf(*t)) {
+                g->rate = keys::get(s, k.mine);
+                g->maxAmount = keys::get(s, k.bag);
+            }
+        }
+    };
+    auto soldier = [&](const FighterKeys& k) {
+        const float base = keys::get(s, k.damage);
+        if (f) f->damage = base;
+        float m = 1;
+        switch (keys::get(s, k.skin)) {
+            case 1:
+                m = 1.2f;
+                break;
+            case 2:
+                m = 1.5f;
+                if (f) f->damage = base * 1.5f;
+                break;
+            case 3:
+                wait /= 1.75f;
+                staticwait = wait;
+                m = 1.75f;
+                if (f) f->damage = base * 1.75f;
+                break;
+            default:
+                break;
+        }
+        scalePrice(m);
+        if (hp) hp->healthAmount = m * keys::get(s, k.health);
+    };
+    if (isFarmer)
+        worker({keys::farmerskin, keys::farmerHealth, keys::farmerMine, keys::farmerBag});
+    else if (isMiner)
+        worker({keys::minerskin, keys::minerHealth, keys::minerMine, keys::minerBag});
+    else if (isTreecut)
+        worker({keys::treeskin, keys::treeHealth, keys::treeMine, keys::treeBag});
+    else if (isArcher)
+        soldier({keys::archerskin, keys::archerHealth, keys::archerDamage});
+    else if (isSword)
+        soldier({keys::swordskin, keys::swordHealth, keys::swordDamage});
+    else if (isSprea)
+        soldier({keys::spearskin, keys::spreaHealth, keys::spreaDamage});
+    else if (isCat) {
+        if (hp) hp->healthAmount = keys::get(s, keys::catHealth);
+        if (f) f->damage = keys::get(s, keys::catDamage);
+    }
+    setText(woodtext, std::to_string(wood));
+    setText(foodtext, std::to_string(food));
+    setText(stonetext, std::to_string(stone));
+    if (!spondenemy) spondenemy = findFirst<village::spondenemy>();
+}
+
+void spond::createStartUnit() {
+    GameObject* t = workers.get();
+    if (!t) return;
+    GameObject& unit = scene().instantiate(*t, parentTransform.get());
+    unit.setActive(true);
+    if (isFightter) {
+        if (auto* f = unit.getComponent<village::fighter>()) {
+            fighter.push_back(f);
+            if (startFight) f->fight();
+            f->isSafe = isSafe;
+        }
+    } else if (Gatherer* g = gathererOf(unit)) {
+        g->isSafe = isSafe;
+    }
+    if (isSafe) {
+        if (auto* m = unit.getComponent<movement>(); m && safePlace) m->setWorkPlace(safePlace, {});
+    }
+    if (village::spondenemy* r = spondenemy.get()) r->addPeople(unit);
+    people.push_back(unit);
+    gameEvent("unit", {{"kind", kindName()}, {"side", side()}, {"free", true}});
+}
+
+bool spond::spondworkers() {
+    village::colletion* c = colletion.get();
+    if (!c) return false;
+    const int w = c->getWorkers();
+    miners = w;
+    const char* refusal = nullptr;
+    if (w >= kMaxPopulation)
+        refusal = "population";
+    else if (c->getRock() < static_cast<float>(stone) || c->getFood() < static_cast<float>(food) ||
+             c->getWood() < static_cast<float>(wood))
+        refusal = "resources";
+    if (refusal) {
+        gameEvent("refusal", {{"kind", kindName()}, {"side", side()}, {"reason", refusal}});
+        return false;
+    }
+    miners = w + 1;
+    c->removefood(static_cast<float>(food));
+    c->removeRock(static_cast<float>(stone));
+    c->removeWood(static_cast<float>(wood));
+    c->addWokers(1);
+    ++numOfWorkers;
+    setText(numOfWorkersTxt, std::to_string(numOfWorkers));
+    setShown(button, true);
+    gameEvent("purchase", {{"kind", kindName()}, {"side", side()}});
+    return true;
+}
+
+void spond::Spondminer() {
+    debugLog(std::to_string(numOfWorkers));
+    debugLog(removeLast ? "true" : "false");
+    if (removeLast) return;
+    GameObject* t = workers.get();
+    if (!t) return;
+    GameObject& unit = scene().instantiate(*t, parentTransform.get());
+    if (!dualmode) PlayGamesController::UpdateBuildUnits();
+    if (village::audioManage* a = audioManage.get()) a->play("pop");
+    unit.setActive(true);
+    if (auto* anim = unit.getComponent<Animator>()) anim->SetBool("speed", speed);
+    auto* m = unit.getComponent<movement>();
+
+    if (isFightter) {
+        if (auto* f = unit.getComponent<village::fighter>()) {
+            const int size = static_cast<int>(adjX.size());
+            const int n = static_cast<int>(fighter.size());
+            if (size > 0) {
+                if (n + index >= size) index -= size;
+                const Vec2 e = adjX[static_cast<std::size_t>(n + index)];
+                f->adjY = e.y;
+                f->adjX = e.x;
+            }
+            fighter.push_back(f);
+            if (startFight) {
+                f->fightAll = true;
+                f->fight();
+            }
+            f->isSafe = isSafe;
+            if (speed) {
+                f->fightRate = rate * 0.5f;
+                if (m) m->step = move * 2;
+                if (auto* anim = unit.getComponent<Animator>()) anim->SetBool("speed", true);
+            }
+        }
+    } else if (Gatherer* g = gathererOf(unit)) {
+        g->isSafe = isSafe;
+        if (speed) {
+            g->rate = rate * 2;
+            if (m) m->step = move * 2;
+        }
+    }
+    if (isSafe && m) {
+        m->isback = true;
+        if (safePlace) m->setWorkPlace(safePlace, {});
+    }
+    if (village::spondenemy* r = spondenemy.get()) r->addPeople(unit);
+    people.push_back(unit);
+    gameEvent("unit", {{"kind", kindName()}, {"side", side()}});
+
+    --numOfWorkers;
+    if (!dualmode) setText(numOfWorkersTxt, std::to_string(numOfWorkers));
+    if (numOfWorkers <= 0) setShown(button, false);
+}
+
+void spond::remove() {
+    if (colletion) miners = colletion->getWorkers();
+    if (numOfWorkers >= 2) {
+        --numOfWorkers;
+    } else if (numOfWorkers == 1) {
+        removeObj = true;
+        removeLast = true;
+        numOfWorkers = 0;
+        if (Image* i = image.get()) i->fillAmount = 0;
+    } else {
+        return;
+    }
+    if (village::colletion* c = colletion.get()) {
+        c->addFood(static_cast<float>(food));
+        c->addRock(static_cast<float>(stone));
+        c->addWood(static_cast<float>(wood));
+        c->removeWokers(1);
+    }
+    setText(numOfWorkersTxt, std::to_string(numOfWorkers));
+    setShown(button, numOfWorkers > 0);
+    gameEvent("cancel", {{"kind", kindName()}, {"side", side()}});
+}
+
+void spond::fightAll() {
+    if (startFight) return;
+    startFight = true;
+    for (const Ref<village::fighter>& r : fighter) {
+        if (village::fighter* f = r.get()) {
+            f->fightAll = true;
+            f->fight();
+        }
+    }
+}
+
+void spond::stopFightAll() {
+    if (!startFight) return;
+    startFight = false;
+    for (const Ref<village::fighter>& r : fighter) {
+        if (village::fighter* f = r.get()) {
+            f->fightAll = false;
+            f->stopFight();
+        }
+    }
+}
+
+// Applies (or takes back) the doubled speed on every unit made here.
+void spond::boost(bool on) {
+    const bool worker = isWorkerKind();
+    for (const Ref<GameObject>& r : people) {
+        GameObject* unit = r.get();
+        if (!unit) continue;
+        if (worker) {
+            if (Gatherer* g = gathererOf(*unit)) g->rate = on ? rate * 2 : rate;
+        } else if (auto* f = unit->getComponent<village::fighter>()) {
+            f->fightRate = on ? rate * 0.5f : rate;
+        }
+        if (auto* m = unit->getComponent<movement>()) m->step = on ? move * 2 : move;
+        if (auto* anim = unit->getComponent<Animator>()) anim->SetBool("speed", on);
+    }
+}
+
+void spond::update() {
+    if (speed) {
+        const float now = engine().time().realtimeSinceStartup();
+        if (!setspeed) {
+            startTime = now;
+            setspeed = true;
+            boost(true);
+        } else if (now > startTime + kBoostSeconds) {
+            speed = false;
+            setspeed = false;
+            boost(false);
+        }
+    }
+    if (set) {
+        Image* i = image.get();
+        if (i && i->fillAmount > 0) {
+            i->fillAmount -= engine().time().deltaTime() / wait;
+        } else {
+            if (i) i->fillAmount = 0;
+            set = false;
+        }
+    }
+}
+
+void spond::visit(Fields& f) {
+    f("spondAll", spondAll);
+    f("audioManage", audioManage);
+    f("people", people);
+    f("workers", workers);
+    f("button", button);
+    f("image", image);
+    f("homeplace", homeplace);
+    f("colletion", colletion);
+    f("set", set);
+    f("parentTransform", parentTransform);
+    f("miners", miners);
+    f("numOfWorkers", numOfWorkers);
+    f("stone", stone);
+    f("food", food);
+    f("wood", wood);
+    f("removeObj", removeObj);
+    f("numOfWorkersTxt", numOfWorkersTxt);
+    f("wait", wait);
+    f("staticwait", staticwait);
+    f("removeLast", removeLast);
+    f("spondenemy", spondenemy);
+    f("startSpond", startSpond);
+    f("fighter", fighter);
+    f("isFightter", isFightter);
+    f("isFarmer", isFarmer);
+    f("isMiner", isMiner);
+    f("isTreecut", isTreecut);
+    f("isArcher", isArcher);
+    f("isSword", isSword);
+    f("isSprea", isSprea);
+    f("isCat", isCat);
+    f("startFight", startFight);
+    f("isSafe", isSafe);
+    f("safePlace", safePlace);
+    f("adjX", adjX);
+    f("index", index);
+    f("dualmode", dualmode);
+    f("dualStartSpond", dualStartSpond);
+    f("speed", speed);
+    f("startTime", startTime);
+    f("setspeed", setspeed);
+    f("rate", rate);
+    f("move", move);
+    f("woodtext", woodtext);
+    f("foodtext", foodtext);
+    f("stonetext", stonetext);
+}
+
+}  // namespace village

@@ -1,0 +1,133 @@
+#include "combat/spondAll.h"
+
+#include <algorithm>
+
+#include "combat/back.h"
+#include "combat/spond.h"
+#include "platform/base/debug_log.h"
+#include "platform/base/game_events.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/operations.h"
+#include "platform/ui/image.h"
+
+namespace village {
+
+void spondAll::start() {
+    for (const Ref<village::spond>* s :
+         {&Farmersp, &Treeesp, &Minesp, &Swordsp, &Archersp, &Spearsp, &Catsp}) {
+        if (village::spond* sp = s->get()) sp->spondAll = this;
+    }
+}
+
+village::spond* spondAll::spawner(const std::string& name) const {
+    if (name == "f") return Farmersp.get();
+    if (name == "m") return Minesp.get();
+    if (name == "t") return Treeesp.get();
+    if (name == "s") return Swordsp.get();
+    if (name == "a") return Archersp.get();
+    if (name == "sp") return Spearsp.get();
+    if (name == "c") return Catsp.get();
+    return nullptr;
+}
+
+void spondAll::spond(const std::string& name) {
+    village::spond* s = spawner(name);
+    if (!s) return;
+    s->removeObj = false;
+    s->removeLast = false;
+    if (!s->spondworkers()) return;
+    enqueue(name);
+}
+
+void spondAll::spondDualMode(const std::string& name) {
+    enqueue(name);
+}
+
+void spondAll::enqueue(const std::string& name) {
+    workers.push_back(name);
+    if (!work) {
+        work = true;
+        startRoutine(Spondminer());
+    }
+}
+
+void spondAll::removeWorkers(const std::string& name) {
+    village::spond* s = spawner(name);
+    if (!s) return;
+    s->remove();
+    if (auto it = std::find(workers.begin(), workers.end(), name); it != workers.end()) {
+        workers.erase(it);
+    }
+}
+
+Routine spondAll::Spondminer() {
+    while (!workers.empty()) {
+        const std::string name = workers.front();
+        workers.erase(workers.begin());
+        village::spond* s = spawner(name);
+        if (!s) continue;
+        s->set = true;
+        if (Image* i = s->image.get()) i->fillAmount = 1;
+        Ref<village::spond> held(s);
+        // Whole seconds of play, so a cooldown of 2.5 takes 3; a cancel ends the wait early.
+        int i = 0;
+        while (held && held->wait > static_cast<float>(i) && !held->removeObj) {
+            co_await seconds(1);
+            ++i;
+        }
+        s = held.get();
+        if (!s) continue;
+        if (s->wait <= static_cast<float>(i)) {
+            s->removeObj = false;
+            if (village::back* b = back.get()) {
+                s->safePlace = b->safePlace;
+                s->isSafe = b->isBack;
+            }
+            s->Spondminer();
+            s->removeLast = false;
+            debugLog("pubba");
+        }
+    }
+    work = false;
+}
+
+void spondAll::fightAll() {
+    debugLog("hi");
+    gameEvent("order", {{"order", "fightAll"}, {"side", 0}});
+    for (const Ref<village::spond>* s : {&Catsp, &Spearsp, &Swordsp, &Archersp}) {
+        if (village::spond* sp = s->get()) sp->fightAll();
+    }
+}
+
+void spondAll::stopFightAll() {
+    debugLog("hi");
+    gameEvent("order", {{"order", "stopFightAll"}, {"side", 0}});
+    for (const Ref<village::spond>* s : {&Catsp, &Spearsp, &Swordsp, &Archersp}) {
+        if (village::spond* sp = s->get()) sp->stopFightAll();
+    }
+}
+
+void spondAll::operations(Operations& ops) {
+    ops.withArgument("spond", [this](const std::string& a) { spond(a); });
+    ops.withArgument("removeWorkers", [this](const std::string& a) { removeWorkers(a); });
+    ops.withArgument("spondDualMode", [this](const std::string& a) { spondDualMode(a); });
+    ops("fightAll", [this] { fightAll(); });
+    ops("stopFightAll", [this] { stopFightAll(); });
+}
+
+void spondAll::visit(Fields& f) {
+    f("Farmersp", Farmersp);
+    f("Treeesp", Treeesp);
+    f("Minesp", Minesp);
+    f("Swordsp", Swordsp);
+    f("Archersp", Archersp);
+    f("Spearsp", Spearsp);
+    f("Catsp", Catsp);
+    f("back", back);
+    f("fighter", fighter);
+    f("workers", workers);
+    f("work", work);
+    f("colletion", colletion);
+}
+
+}  // namespace village

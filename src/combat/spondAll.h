@@ -1,0 +1,50 @@
+#pragma once
+// The hub over a side's seven spawners. A purchase by kind name charges the ledger through the
+// kind's spawner and joins one queue shared by every kind; one routine takes the queue in order,
+// runs each unit's cooldown on its spawner's image and then has the spawner make it, so a side
+// makes one unit at a time. Cancels and the side's attack and stand-down orders go through here.
+
+#include <string>
+#include <vector>
+
+#include "platform/scene/behaviour.h"
+
+namespace village {
+
+class back;
+class colletion;
+class spond;
+
+class spondAll : public Behaviour {
+    VILLAGE_BEHAVIOUR(spondAll)
+  public:
+    Ref<village::spond> Farmersp, Treeesp, Minesp, Swordsp, Archersp, Spearsp, Catsp;
+    Ref<village::back> back;  // read before each unit is made
+    std::vector<std::string> fighter;
+    Ref<village::colletion> colletion;
+
+    void start() override;
+    void visit(Fields& f) override;
+    void operations(Operations& ops) override;
+
+    void spond(const std::string& name);
+    void removeWorkers(const std::string& name);
+    void spondDualMode(const std::string& name);
+    void fightAll();
+    void stopFightAll();
+
+    // The spawner of a kind name ("f", "m", "t", "s", "a", "sp", "c"), or null for any other.
+    village::spond* spawner(const std::string& name) const;
+    // Kind names waiting in the queue, in order.
+    const std::vector<std::string>& queue() const { return workers; }
+    bool running() const { return work; }
+
+  private:
+    Routine Spondminer();
+    void enqueue(const std::string& name);
+
+    std::vector<std::string> workers;  // the purchase queue
+    bool work = false;                 // the queue routine is running
+};
+
+}  // namespace village
