@@ -1,21 +1,291 @@
 #include "platform/sdl/sprite_drawer.h"
 
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/base/debug_log.h"
+#include "platform/base/paths.h"
+#include "platform/physics/physics_world.h"
+#include "platform/render/camera.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/scene/engine.h"
 #include "platform/sdl/painter.h"
+#include "platform/ui/slider.h"
 
 namespace village {
+namespace {
 
-void SpriteDrawer::draw(Engine& /*engine*/, const Letterbox& box) {
-    const float x = static_cast<float>(box.x), y = static_cast<float>(box.y);
-    const float w = static_cast<float>(box.w), h = static_cast<float>(box.h);
-    painter_.fillRect({x, y, w, h * 0.62f}, {0.55f, 0.78f, 0.95f, 1});
-    painter_.fillRect({x, y + h * 0.62f, w, h * 0.38f}, {0.42f, 0.66f, 0.3f, 1});
+ShapeBook loadBook() {
+    std::vector<std::string> errors;
+    ShapeBook book = ShapeBook::load(dataFolder() + "/shapes.json", &errors);
+    for (const std::string& e : errors) debugLog("shapes: " + e);
+    return book;
 }
 
-bool SpriteDrawer::drawIcon(const std::string&, const PixelRect&, Color) {
-    return false;
+// Paints one recipe into a box of W × H pixels (shape coordinates are shares, y up).
+void paintRecipe(Painter& p, const SpriteRecipe& r, float W, float H, Vec2 offset) {
+    auto at = [&](Vec2 s) { return Vec2{offset.x + s.x * W, offset.y + (1 - s.y) * H}; };
+    for (const Shape& s : r.shapes) {
+        switch (s.kind) {
+            case Shape::Kind::Rect: {
+                const Vec2 topLeft = at({s.points[0].x, s.points[0].y + s.points[1].y});
+                const PixelRect rect{topLeft.x, topLeft.y, s.points[1].x * W, s.points[1].y * H};
+                if (s.radius > 0)
+                    p.roundedRect(rect, s.radius * W, s.color);
+                else
+                    p.fillRect(rect, s.color);
+                break;
+            }
+            case Shape::Kind::Circle:
+                p.circle(at(s.points[0]), s.radius * W, s.color);
+                break;
+            case Shape::Kind::Ellipse: {
+                const Vec2 c = at(s.points[0]);
+                std::vector<Vec2> rim;
+                for (int i = 0; i < 40; ++i) {
+                    const float a = 6.2831853f * static_cast<float>(i) / 40;
+                    rim.push_back(
+                        {c.x + std::cos(a) * s.radii.x * W, c.y + std::sin(a) * s.radii.y * H});
+                }
+                p.polygon(rim.data(), static_cast<int>(rim.size()), s.color);
+                break;
+            }
+            case Shape::Kind::Polygon: {
+                std::vector<Vec2> pts;
+                for (Vec2 q : s.points) pts.push_back(at(q));
+                p.polygon(pts.data(), static_cast<int>(pts.size()), s.color);
+                break;
+            }
+            case Shape::Kind::Line: {
+                const float half = s.width * W / 2;
+                for (std::size_t i = 0; i + 1 < s.points.size(); ++i) {
+                    const Vec2 a = at(s.points[i]), b = at(s.points[i + 1]);
+                    const Vec2 n = Vec2{-(b.y - a.y), b.x - a.x}.normalized() * half;
+                    const Vec2 quad[4] = {a + n, b + n, b - n, a - n};
+                    p.polygon(quad, 4, s.color);
+                    p.circle(a, half, s.color);
+                    p.circle(b, half, s.color);
+                }
+                break;
+            }
+        }
+    }
 }
 
-void SpriteDrawer::tap(Engine&, Vec2) {}
+Vec2 rotate(Vec2 v, float degrees) {
+    const float a = degrees * 0.017453292f;
+    const float c = std::cos(a), s = std::sin(a);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+// The turn as it looks on screen: under a mirrored parent a part turns the other way.
+float visualRotation(const Transform& t) {
+    const GameObject* parent = t.parent();
+    if (!parent) return t.localRotation();
+    const Vec2 s = parent->transform().lossyScale();
+    const float sign = (s.x < 0) != (s.y < 0) ? -1.0f : 1.0f;
+    return visualRotation(parent->transform()) + sign * t.localRotation();
+}
+
+}  // namespace
+
+SpriteDrawer::SpriteDrawer(Painter& painter) : SpriteDrawer(painter, loadBook()) {}
+
+SpriteDrawer::SpriteDrawer(Painter& painter, ShapeBook book)
+    : painter_(painter), book_(std::move(book)) {}
+
+SpriteDrawer::~SpriteDrawer() {
+    clearCache();
+}
+
+void SpriteDrawer::clearCache() {
+    for (auto& [name, t] : textures_)
+        if (t.texture) SDL_DestroyTexture(t.texture);
+    textures_.clear();
+}
+
+const SpriteDrawer::Texture* SpriteDrawer::texture(const std::string& sprite) {
+    if (auto it = textures_.find(sprite); it != textures_.end())
+        return it->second.texture ? &it->second : nullptr;
+    Texture& t = textures_[sprite];
+    t.recipe = book_.sprite(sprite);
+    if (!t.recipe) return nullptr;
+    SDL_Renderer* r = painter_.renderer();
+    const float ppu = t.recipe->pixelsPerUnit > 0 ? t.recipe->pixelsPerUnit : book_.pixelsPerUnit();
+    const int w = std::max(1, static_cast<int>(std::ceil(t.recipe->size.x * ppu)));
+    const int h = std::max(1, static_cast<int>(std::ceil(t.recipe->size.y * ppu)));
+    t.texture = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!t.texture) {
+        debugLog("shapes: no texture for " + sprite + ": " + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    SDL_Texture* before = SDL_GetRenderTarget(r);
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(r, &clip);
+    const bool clipped = SDL_RenderIsClipEnabled(r);
+    SDL_SetRenderTarget(r, t.texture);
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+    SDL_RenderClear(r);
+    paintRecipe(painter_, *t.recipe, static_cast<float>(w), static_cast<float>(h), {});
+    SDL_SetRenderTarget(r, before);
+    SDL_RenderSetClipRect(r, clipped ? &clip : nullptr);
+    return &t;
+}
+
+void SpriteDrawer::draw(Engine& engine, const Letterbox& box) {
+    drawn_ = 0;
+    const Scene& scene = engine.scene();
+    Camera* camera = Camera::main(scene);
+    const Color sky = camera ? camera->backgroundColor : Color{0.45f, 0.7f, 0.9f, 1};
+    painter_.fillRect({static_cast<float>(box.x), static_cast<float>(box.y),
+                       static_cast<float>(box.w), static_cast<float>(box.h)},
+                      sky);
+    if (!camera || !(camera->orthographicSize > 0)) return;
+    const View view{camera->transform().position(),
+                    static_cast<float>(box.h) / (2 * camera->orthographicSize), box};
+
+    order_.clear();
+    for (const SpriteRenderer* r : scene.findAll<SpriteRenderer>())
+        if (r->enabled() && !r->sprite.empty()) order_.push_back(r);
+    std::stable_sort(order_.begin(), order_.end(),
+                     [](const SpriteRenderer* a, const SpriteRenderer* b) {
+                         return a->sortingOrder < b->sortingOrder;
+                     });
+    for (const SpriteRenderer* r : order_) drawRenderer(*r, view);
+    drawWorldBars(scene, view);
+}
+
+void SpriteDrawer::drawWorldBars(const Scene& scene, const View& view) {
+    // A slider with no rectangle lives in the field (a health bar over a figure): drawn at its
+    // object, a world unit wide, over every sprite.
+    for (const Slider* bar : scene.findAll<Slider>()) {
+        if (!bar->enabled() || bar->rect.size.x > 0 || bar->rect.size.y > 0) continue;
+        const Vec2 d = (bar->transform().position() - view.center) * view.pixelsPerUnit;
+        const Letterbox& box = view.box;
+        const float w = kBarWidth * view.pixelsPerUnit,
+                    h = std::max(4.0f, kBarHeight * view.pixelsPerUnit);
+        const PixelRect back{
+            static_cast<float>(box.x) + static_cast<float>(box.w) / 2 + d.x - w / 2,
+            static_cast<float>(box.y) + static_cast<float>(box.h) / 2 - d.y - h / 2, w, h};
+        const float v = bar->normalizedValue();
+        painter_.roundedRect(back, h / 2, {0.1f, 0.08f, 0.06f, 0.85f});
+        const float inset = std::max(1.0f, h * 0.18f);
+        const Color fill{std::min(1.0f, 2 * (1 - v)), std::min(1.0f, 2 * v) * 0.85f, 0.15f, 1};
+        painter_.roundedRect({back.x + inset, back.y + inset, (w - 2 * inset) * v, h - 2 * inset},
+                             (h - 2 * inset) / 2, fill);
+    }
+}
+
+void SpriteDrawer::drawRenderer(const SpriteRenderer& r, const View& view) {
+    const Transform& t = r.transform();
+    const Placed self{t.position(), visualRotation(t), t.lossyScale()};
+    if (const Texture* tex = texture(r.sprite)) {
+        drawSprite(*tex, self, r.flipX, r.color, view);
+        return;
+    }
+    if (const std::vector<FigurePart>* parts = book_.figure(r.sprite)) {
+        drawFigure(r, *parts, view);
+        return;
+    }
+    if (unknown_.insert(r.sprite).second) debugLog("shapes: no recipe for sprite " + r.sprite);
+}
+
+void SpriteDrawer::drawFigure(const SpriteRenderer& r, const std::vector<FigurePart>& parts,
+                              const View& view) {
+    const Transform& t = r.transform();
+    const Vec2 scale = t.lossyScale();
+    const float rootRotation = t.rotation();
+    const Vec2 root = t.position();
+    // A mirrored figure turns its parts the other way.
+    const float turn = (scale.x < 0) != (scale.y < 0) ? -1.0f : 1.0f;
+    const float mirror = r.flipX ? -1.0f : 1.0f;
+    poses_.clear();
+    for (const FigurePart& part : parts) {
+        Pose pose{part.at, 0};
+        if (GameObject* child = part.part.empty() ? nullptr : t.find(part.part)) {
+            if (!child->activeSelf()) {
+                poses_.push_back({part.part, pose, false});
+                continue;  // a part switched off (a dropped tool) is not drawn
+            }
+            pose = {child->transform().localPosition(), child->transform().localRotation()};
+        }
+        if (!part.on.empty()) {
+            for (const PartPose& carrier : poses_) {
+                if (carrier.part != part.on) continue;
+                const Vec2 rest = [&] {
+                    for (const FigurePart& q : parts)
+                        if (q.part == part.on) return q.at;
+                    return Vec2{};
+                }();
+                pose = {carrier.pose.local + rotate(pose.local - rest, carrier.pose.rotation),
+                        carrier.pose.rotation + pose.rotation};
+            }
+        }
+        poses_.push_back({part.part, pose, true});
+        const Texture* tex = texture(part.sprite);
+        if (!tex) continue;
+        const Vec2 local{pose.local.x * mirror * scale.x, pose.local.y * scale.y};
+        const Placed at{root + rotate(local, rootRotation),
+                        rootRotation + turn * mirror * pose.rotation, scale};
+        drawSprite(*tex, at, r.flipX, r.color, view);
+    }
+}
+
+void SpriteDrawer::drawSprite(const Texture& t, const Placed& at, bool flipX, Color tint,
+                              const View& view) {
+    const SpriteRecipe& recipe = *t.recipe;
+    const float w = recipe.size.x * std::abs(at.scale.x) * view.pixelsPerUnit;
+    const float h = recipe.size.y * std::abs(at.scale.y) * view.pixelsPerUnit;
+    if (w < 0.5f || h < 0.5f || tint.a <= 0) return;
+    const Letterbox& box = view.box;
+    const Vec2 d = (at.position - view.center) * view.pixelsPerUnit;
+    const float sx = static_cast<float>(box.x) + static_cast<float>(box.w) / 2 + d.x;
+    const float sy = static_cast<float>(box.y) + static_cast<float>(box.h) / 2 - d.y;
+    const bool mirrorX = (at.scale.x < 0) != flipX;
+    const bool mirrorY = at.scale.y < 0;
+    const float px = (mirrorX ? 1 - recipe.pivot.x : recipe.pivot.x) * w;
+    const float py = (mirrorY ? recipe.pivot.y : 1 - recipe.pivot.y) * h;
+    const SDL_FRect dst{sx - px, sy - py, w, h};
+    // Off the picture: nothing to draw (the reach covers any rotation).
+    const float reach = w + h;
+    if (dst.x > static_cast<float>(box.x + box.w) + reach ||
+        dst.x + w < static_cast<float>(box.x) - reach ||
+        dst.y > static_cast<float>(box.y + box.h) + reach ||
+        dst.y + h < static_cast<float>(box.y) - reach)
+        return;
+    auto byte = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
+    SDL_SetTextureColorMod(t.texture, byte(tint.r), byte(tint.g), byte(tint.b));
+    SDL_SetTextureAlphaMod(t.texture, byte(tint.a));
+    const SDL_FPoint pivot{px, py};
+    const int flip = (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (mirrorY ? SDL_FLIP_VERTICAL : 0);
+    SDL_RenderCopyExF(painter_.renderer(), t.texture, nullptr, &dst, -at.rotation, &pivot,
+                      static_cast<SDL_RendererFlip>(flip));
+    ++drawn_;
+}
+
+bool SpriteDrawer::drawIcon(const std::string& name, const PixelRect& box, Color tint) {
+    const Texture* t = texture(name);
+    if (!t) return false;
+    const float k = std::min(box.w / t->recipe->size.x, box.h / t->recipe->size.y);
+    const float w = t->recipe->size.x * k, h = t->recipe->size.y * k;
+    const SDL_FRect dst{box.x + (box.w - w) / 2, box.y + (box.h - h) / 2, w, h};
+    auto byte = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
+    SDL_SetTextureColorMod(t->texture, byte(tint.r), byte(tint.g), byte(tint.b));
+    SDL_SetTextureAlphaMod(t->texture, byte(tint.a));
+    SDL_RenderCopyF(painter_.renderer(), t->texture, nullptr, &dst);
+    return true;
+}
+
+void SpriteDrawer::tap(Engine& engine, Vec2 p) {
+    Camera* camera = Camera::main(engine.scene());
+    if (!camera) return;
+    // Reference pixels are the picture's own pixels scaled, so the camera maps them directly.
+    PhysicsWorld::of(engine).tap(
+        camera->screenToWorld(p, RectLayout::kReferenceWidth, RectLayout::kReferenceHeight));
+}
 
 }  // namespace village

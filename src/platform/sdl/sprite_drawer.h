@@ -1,29 +1,91 @@
 #pragma once
-// Draws the field: the backdrop, then every shown sprite of the scene by sorting order through
-// the main camera. Sprites are pictures made from shape recipes (data/shapes.json), rendered once
-// into textures and cached.
+// Draws the field: the camera's background, then every shown sprite of the scene by sorting order
+// (creation order among equals) through the main camera. Sprites are drawn from the recipes of
+// data/shapes.json, each rendered once into a texture and cached; a sprite renderer that names a
+// figure draws the figure's parts, each where its part object stands (see shape_book.h).
 
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "platform/sdl/letterbox.h"
+#include "platform/sdl/shape_book.h"
+
+struct SDL_Texture;
 
 namespace village {
 
+class Camera;
 class Engine;
+class GameObject;
 class Painter;
+class Scene;
+class SpriteRenderer;
 
 class SpriteDrawer {
   public:
-    explicit SpriteDrawer(Painter& painter) : painter_(painter) {}
+    // Size of a health bar over a figure, world units.
+    static constexpr float kBarWidth = 0.9f;
+    static constexpr float kBarHeight = 0.13f;
+
+    // Reads the recipes from `<data>/shapes.json`; faults go to the debug log.
+    explicit SpriteDrawer(Painter& painter);
+    SpriteDrawer(Painter& painter, ShapeBook book);
+    ~SpriteDrawer();
+    SpriteDrawer(const SpriteDrawer&) = delete;
+    SpriteDrawer& operator=(const SpriteDrawer&) = delete;
 
     void draw(Engine& engine, const Letterbox& box);
-    // An interface image that names a sprite: drawn from its recipe when there is one.
+    // An interface image that names a sprite: the recipe fitted into the box, tinted.
     bool drawIcon(const std::string& name, const PixelRect& box, Color tint);
-    // A tap on the field at a reference point.
+    // A tap at a reference point goes to the physics world at the point of the field under it.
     void tap(Engine& engine, Vec2 referencePoint);
+    // Forgets every texture (the renderer lost them, or the recipes changed).
+    void clearCache();
+
+    const ShapeBook& book() const { return book_; }
+    // Sprites drawn in the last frame, for the benchmark and tests.
+    int drawnLastFrame() const { return drawn_; }
 
   private:
+    struct Texture {
+        SDL_Texture* texture = nullptr;
+        const SpriteRecipe* recipe = nullptr;
+    };
+    struct View {
+        Vec2 center;  // world point at the middle of the picture
+        float pixelsPerUnit;
+        Letterbox box;
+    };
+    struct Placed {
+        Vec2 position;
+        float rotation;
+        Vec2 scale;
+    };
+    struct Pose {
+        Vec2 local;  // figure units from its position
+        float rotation;
+    };
+    struct PartPose {
+        std::string part;
+        Pose pose;
+        bool shown;
+    };
+    const Texture* texture(const std::string& sprite);
+    void drawWorldBars(const Scene& scene, const View& view);
+    void drawFigure(const SpriteRenderer& r, const std::vector<FigurePart>& parts,
+                    const View& view);
+    void drawRenderer(const SpriteRenderer& r, const View& view);
+    void drawSprite(const Texture& t, const Placed& at, bool flipX, Color tint, const View& view);
+
     Painter& painter_;
+    ShapeBook book_;
+    std::unordered_map<std::string, Texture> textures_;
+    std::unordered_set<std::string> unknown_;  // reported once each
+    std::vector<const SpriteRenderer*> order_;
+    std::vector<PartPose> poses_;
+    int drawn_ = 0;
 };
 
 }  // namespace village

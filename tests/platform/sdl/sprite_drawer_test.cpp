@@ -1,0 +1,148 @@
+// Sprites drawn into a software renderer on a plain surface: no display needed.
+#include "platform/sdl/sprite_drawer.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "platform/base/paths.h"
+#include "platform/render/camera.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/scene/engine.h"
+#include "platform/sdl/painter.h"
+
+namespace village {
+namespace {
+
+// Two 2 × 2 unit squares, a red one and a blue one, and one whose left half is green.
+constexpr const char* kBook = R"({
+  "pixelsPerUnit": 32,
+  "sprites": {
+    "red":  {"size": [2, 2], "pivot": [0.5, 0.5], "shapes": [{"rect": [0, 0, 1, 1], "color": "#ff0000"}]},
+    "blue": {"size": [2, 2], "pivot": [0.5, 0.5], "shapes": [{"rect": [0, 0, 1, 1], "color": "#0000ff"}]},
+    "half": {"size": [2, 2], "pivot": [0.5, 0.5], "shapes": [{"rect": [0, 0, 0.5, 1], "color": "#00ff00"}]}
+  },
+  "figures": {"pair": [{"part": "body", "sprite": "red", "at": [0, 0]},
+                       {"part": "hat", "sprite": "blue", "at": [0, 2], "on": "body"}]}
+})";
+
+class SpriteDrawerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, 320, 180, 32, SDL_PIXELFORMAT_ARGB8888);
+        renderer = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_NE(renderer, nullptr) << SDL_GetError();
+        painter = std::make_unique<Painter>(renderer);
+        std::vector<std::string> errors;
+        drawer = std::make_unique<SpriteDrawer>(*painter, ShapeBook::parse(kBook, "test", &errors));
+        ASSERT_TRUE(errors.empty()) << errors[0];
+        Scene& s = engine.newScene();
+        GameObject& cam = s.createObject("Main Camera");
+        cam.tag = "MainCamera";
+        cam.addComponent<Camera>().orthographicSize = 4.5f;  // 180 px / 9 units = 20 px a unit
+        cam.getComponent<Camera>()->backgroundColor = {0, 0, 0, 1};
+    }
+    void TearDown() override {
+        drawer.reset();
+        painter.reset();
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+    SpriteRenderer& sprite(const char* name, Vec2 at, int order) {
+        GameObject& o = engine.scene().createObject(name);
+        o.transform().setPosition(at);
+        SpriteRenderer& r = o.addComponent<SpriteRenderer>();
+        r.sprite = name;
+        r.sortingOrder = order;
+        return r;
+    }
+    // The colour at a world point, as 0xRRGGBB.
+    std::uint32_t at(Vec2 world) {
+        engine.runFrames(1);
+        drawer->draw(engine, Letterbox::fit(320, 180));
+        SDL_RenderPresent(renderer);
+        const int x = static_cast<int>(160 + world.x * 20), y = static_cast<int>(90 - world.y * 20);
+        const auto* row = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
+        return reinterpret_cast<const std::uint32_t*>(row)[x] & 0xffffff;
+    }
+
+    Engine engine;
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<Painter> painter;
+    std::unique_ptr<SpriteDrawer> drawer;
+};
+
+TEST_F(SpriteDrawerTest, HigherSortingOrderIsDrawnInFront) {
+    SpriteRenderer& red = sprite("red", {0, 0}, 5);
+    SpriteRenderer& blue = sprite("blue", {1, 0}, 2);
+    EXPECT_EQ(at({0.5f, 0}), 0xff0000u);
+    EXPECT_EQ(at({1.5f, 0}), 0x0000ffu);
+    blue.sortingOrder = 6;
+    EXPECT_EQ(at({0.5f, 0}), 0x0000ffu);
+    blue.setEnabled(false);
+    EXPECT_EQ(at({0.5f, 0}), 0xff0000u);
+    red.gameObject().setActive(false);
+    EXPECT_EQ(at({0.5f, 0}), 0x000000u);
+}
+
+TEST_F(SpriteDrawerTest, MirroredSpritesShowTheirOtherSide) {
+    SpriteRenderer& half = sprite("half", {0, 0}, 0);
+    EXPECT_EQ(at({-0.5f, 0}), 0x00ff00u);
+    EXPECT_EQ(at({0.5f, 0}), 0x000000u);
+    half.flipX = true;
+    EXPECT_EQ(at({0.5f, 0}), 0x00ff00u);
+    half.flipX = false;
+    half.transform().setLocalScale({-1, 1});  // a figure turned to walk left
+    EXPECT_EQ(at({0.5f, 0}), 0x00ff00u);
+    EXPECT_EQ(at({-0.5f, 0}), 0x000000u);
+}
+
+TEST_F(SpriteDrawerTest, FigurePartsFollowTheirPartObjectsAndCarriers) {
+    SpriteRenderer& pair = sprite("pair", {0, -2}, 0);
+    GameObject& body = engine.scene().createObject("body", &pair.gameObject());
+    EXPECT_EQ(at({0, -2}), 0xff0000u);
+    EXPECT_EQ(at({0, 0}), 0x0000ffu);  // the hat sits 2 above the body
+    // The body falls over to the right (a death pose): the hat goes with it.
+    body.transform().setLocalRotation(-90);
+    EXPECT_EQ(at({2, -2}), 0x0000ffu);
+    EXPECT_EQ(at({0, 0}), 0x000000u);
+    body.setActive(false);
+    EXPECT_EQ(at({0, -2}), 0x000000u);
+}
+
+TEST(ShapeBookTest, TheGameRecipesLoadAndCoverEveryFigurePart) {
+    std::vector<std::string> errors;
+    const ShapeBook book = ShapeBook::load(dataFolder() + "/shapes.json", &errors);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    for (const char* kind :
+         {"farmer", "woodcutter", "miner", "sword", "archer", "spear", "enemy", "enemyArcher"})
+        for (const char* part : {".body", ".head", ".tool"})
+            EXPECT_NE(book.sprite(std::string(kind) + part), nullptr) << kind << part;
+    for (const char* name : {"home", "enemyHome", "paddy", "tree", "rock", "arrow", "stone",
+                             "cat.body", "coin", "gem"})
+        EXPECT_NE(book.sprite(name), nullptr) << name;
+}
+
+TEST(ShapeBookTest, FaultyEntriesAreReportedAndLeftOut) {
+    std::vector<std::string> errors;
+    const ShapeBook book = ShapeBook::parse(R"({"sprites": {
+        "ok": {"size": [1, 1], "shapes": [{"circle": [0.5, 0.5], "radius": 0.4, "color": "#abc"}]},
+        "noSize": {"shapes": []},
+        "badColour": {"size": [1, 1], "shapes": [{"rect": [0, 0, 1, 1], "color": "red"}]},
+        "huge": {"size": [60, 60], "pixelsPerUnit": 512, "shapes": []},
+        "oddShape": {"size": [1, 1], "shapes": [{"star": [0, 0]}]}},
+      "figures": {"lost": [{"part": "a", "sprite": "missing"}],
+                  "orphan": [{"part": "b", "sprite": "ok", "on": "nobody"}]}})",
+                                            "t", &errors);
+    EXPECT_NE(book.sprite("ok"), nullptr);
+    EXPECT_EQ(book.spriteCount(), 1u);
+    EXPECT_EQ(errors.size(), 6u);
+    EXPECT_EQ(book.figure("orphan"), nullptr);
+    Color c;
+    EXPECT_TRUE(parseColor("#ff000080", &c));
+    EXPECT_NEAR(c.a, 0.5f, 0.01f);
+    EXPECT_FALSE(parseColor("#12", &c));
+}
+
+}  // namespace
+}  // namespace village
