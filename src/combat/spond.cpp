@@ -252,7 +252,13 @@ bool spond::spondworkers() {
     ++numOfWorkers;
     setText(numOfWorkersTxt, std::to_string(numOfWorkers));
     setShown(button, true);
-    gameEvent("purchase", {{"kind", kindName()}, {"side", side()}});
+    if (GameEvents::enabled()) {
+        GameEvents::emit("purchase", {{"kind", kindName()},
+                                      {"side", side()},
+                                      {"food", food},
+                                      {"wood", wood},
+                                      {"stone", stone}});
+    }
     return true;
 }
 
@@ -331,7 +337,13 @@ void spond::remove() {
     }
     setText(numOfWorkersTxt, std::to_string(numOfWorkers));
     setShown(button, numOfWorkers > 0);
-    gameEvent("cancel", {{"kind", kindName()}, {"side", side()}});
+    if (GameEvents::enabled()) {
+        GameEvents::emit("cancel", {{"kind", kindName()},
+                                    {"side", side()},
+                                    {"food", food},
+                                    {"wood", wood},
+                                    {"stone", stone}});
+    }
 }
 
 void spond::fightAll() {

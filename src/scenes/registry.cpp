@@ -7,6 +7,7 @@
 #include "platform/base/paths.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/ui/panel.h"
+#include "scenes/campaign_scene.h"
 #include "scenes/scene_parts.h"
 
 namespace village {
@@ -22,6 +23,7 @@ bool registerScenes(SceneLoader& loader, const std::string& dataDir, std::string
         buildStartScene(s, layout, sounds);
     });
     loader.add(1, "menu", [layout = *layout](Scene& s) { buildMenuScene(s, layout); });
+    loader.add(2, "campaign", [layout = *layout](Scene& s) { buildCampaignScene(s, layout); });
     return true;
 }
 

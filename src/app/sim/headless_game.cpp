@@ -5,10 +5,10 @@
 #include "platform/audio/recording_audio.h"
 #include "platform/base/debug_log.h"
 #include "platform/base/paths.h"
+#include "platform/services/deployment_settings.h"
 #include "platform/services/recording_services.h"
 #include "platform/settings/settings.h"
 #include "scenes/registry.h"
-#include "platform/services/deployment_settings.h"
 #include "services/AdsManager.h"
 #include "services/PlayGamesController.h"
 
@@ -19,7 +19,8 @@ struct HeadlessGame::Services {
     RecordingVideoAds videoAds;  // a shown advert finishes at once
 };
 
-HeadlessGame::HeadlessGame() : engine_(std::make_unique<Engine>()), services_(std::make_unique<Services>()) {}
+HeadlessGame::HeadlessGame()
+    : engine_(std::make_unique<Engine>()), services_(std::make_unique<Services>()) {}
 
 HeadlessGame::~HeadlessGame() {
     PlayGamesController::setClient(nullptr);
@@ -52,7 +53,8 @@ bool HeadlessGame::boot(const std::string& profile, std::uint64_t seed, const st
 
     DeploymentSettings deployment;
     std::string deploymentError;
-    if (!DeploymentSettings::load(dataFolder() + "/deployment.json", &deployment, &deploymentError)) {
+    if (!DeploymentSettings::load(dataFolder() + "/deployment.json", &deployment,
+                                  &deploymentError)) {
         debugLog(deploymentError);  // the built-in local ids stand
     }
     PlayGamesController::setDeployment(deployment);

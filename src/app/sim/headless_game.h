@@ -10,7 +10,7 @@
 namespace village {
 
 class HeadlessGame {
-public:
+  public:
     // Fixed frame of the headless runs: 50 frames a second of the player's clock.
     static constexpr Micros kFrame = 20'000;
 
@@ -22,7 +22,7 @@ public:
               bool verbose, std::string* error);
     Engine& engine() { return *engine_; }
 
-private:
+  private:
     struct Services;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<Services> services_;

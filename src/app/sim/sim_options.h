@@ -3,12 +3,16 @@
 //
 //   village-sim scene N|NAME --seconds T [--profile DIR] [--seed N] [--dump] [--json]
 //                            [--log FILE] [--verbose]
+//   village-sim play campaign|duel [--level N] [--seed N] [--profile DIR] [--set KEY=VALUE]...
+//                            [--bot idle|basic | --script FILE] [--max-game-seconds T]
+//                            [--events FILE] [--json] [--dump] [--log FILE] [--verbose]
 //
 // Unknown flags and bad values are refused with a usage message (exit status 2).
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace village {
@@ -16,14 +20,22 @@ namespace village {
 struct SimOptions {
     enum class Mode { Scene, Play };
     Mode mode = Mode::Scene;
-    std::string target;          // scene number or name; for play, "campaign" or "duel"
-    double seconds = 10;         // seconds of play on the player's clock
-    std::string profile;         // settings folder; empty runs on a fresh in-memory store
+    std::string target;   // scene number or name; for play, "campaign" or "duel"
+    double seconds = 10;  // seconds of play on the player's clock
+    std::string profile;  // settings folder; empty runs on a fresh in-memory store
     std::uint64_t seed = 1;
-    bool dump = false;           // print every behaviour's fields at the end
-    bool json = false;           // print a JSON summary at the end
+    bool dump = false;  // print every behaviour's fields at the end
+    bool json = false;  // print a JSON summary at the end
     std::string logFile;
     bool verbose = false;
+
+    // Play runs.
+    std::optional<int> level;                               // stored as "level" before the run
+    std::vector<std::pair<std::string, std::string>> sets;  // settings written before the run
+    std::string bot = "idle";      // who presses the buttons when there is no script
+    std::string script;            // a script file instead of a bot
+    double maxGameSeconds = 1800;  // seconds of play (scaled time) before the run is unfinished
+    std::string eventsFile;        // one JSON object a line
 };
 
 // Parses argv (without the program name). On failure answers nullopt with the reason in `error`.

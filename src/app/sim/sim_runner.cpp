@@ -1,11 +1,12 @@
 #include "app/sim/sim_runner.h"
 
-#include <chrono>
 #include <charconv>
+#include <chrono>
 #include <nlohmann/json.hpp>
 #include <ostream>
 
 #include "app/sim/headless_game.h"
+#include "app/sim/play_run.h"
 #include "core/colletion.h"
 #include "platform/scene/state_dump.h"
 
@@ -15,13 +16,15 @@ namespace {
 int sceneIndex(const SceneLoader& loader, const std::string& target) {
     int index = -1;
     auto [ptr, ec] = std::from_chars(target.data(), target.data() + target.size(), index);
-    if (ec == std::errc() && ptr == target.data() + target.size()) return loader.has(index) ? index : -1;
+    if (ec == std::errc() && ptr == target.data() + target.size())
+        return loader.has(index) ? index : -1;
     return loader.indexOf(target);
 }
 
 }  // namespace
 
 int runSim(const SimOptions& o, std::ostream& out, std::ostream& err) {
+    if (o.mode == SimOptions::Mode::Play) return runPlay(o, out, err);
     HeadlessGame game;
     std::string error;
     if (!game.boot(o.profile, o.seed, o.logFile, o.verbose, &error)) {
@@ -63,8 +66,8 @@ int runSim(const SimOptions& o, std::ostream& out, std::ostream& err) {
         out << summary.dump(2) << "\n";
     }
     if (!o.dump && !o.json) {
-        out << "ran scene " << engine.activeSceneIndex() << " (" << engine.scene().name() << ") for "
-            << o.seconds << " s of play in " << frames << " frames\n";
+        out << "ran scene " << engine.activeSceneIndex() << " (" << engine.scene().name()
+            << ") for " << o.seconds << " s of play in " << frames << " frames\n";
     }
     return 0;
 }

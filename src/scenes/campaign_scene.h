@@ -1,0 +1,23 @@
+#pragma once
+// The campaign play scene (build number 2): two homes a side, the village's fields, posts for both
+// sides, home defenders, the safe place, the seven spawners with their unit templates, the enemy
+// army, the level manager and the in-level menu, and the HUD that plays it. The numbers come from
+// data/campaign.json; the level number from the settings store.
+
+#include <set>
+#include <string>
+
+namespace village {
+
+class AnimationLibrary;
+class Scene;
+struct MenuLayout;
+
+void buildCampaignScene(Scene& scene, const MenuLayout& layout);
+
+// Every operation animation events may call in a play scene: the gatherers' and the fighters'.
+std::set<std::string> playOperations();
+// data/animations.json checked against playOperations(); faults go to the debug log.
+const AnimationLibrary& playAnimations();
+
+}  // namespace village
