@@ -3,6 +3,7 @@
 #include "combat/fighter.h"
 #include "control/playerControler.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
 #include "workers/farming.h"
 #include "workers/movement.h"
 #include "workers/rockmine.h"

@@ -7,6 +7,7 @@
 #include "control/special.h"
 #include "core/colletion.h"
 #include "platform/scene/operations.h"
+#include "platform/scene/scene.h"
 
 namespace village {
 

@@ -1,0 +1,58 @@
+#include "control/controler.h"
+
+#include "control_fixture.h"
+
+namespace village {
+namespace {
+
+class ControlerTest : public ControlField {};
+
+// One second of play with the stick pushed along x, held and steered.
+struct Push {
+    bool fighter;
+    float push;
+    float speed;  // times the unit's step
+    bool run;
+};
+
+TEST_F(ControlerTest, SpeedFollowsThePushOnlyForFighters) {
+    const Push cases[] = {
+        {false, 0.3f, 1, false}, {false, 1.0f, 1, false}, {true, 0.3f, 1, false},
+        {true, 0.5f, 1, false},  {true, 0.51f, 2, true},  {true, 1.0f, 2, true},
+    };
+    for (const Push& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "fighter " << c.fighter << " push " << c.push);
+        SetUp();
+        movement& m = walker("unit", {-5, -1}, c.fighter ? "sword" : "farmer");
+        controler& s = steer(m, c.fighter);
+        s.iscontrol = true;
+        engine.runFrames(1);
+        stick->setDirection({c.push, 0});
+        engine.runFrames(50);
+        EXPECT_NEAR(m.transform().position().x, -5 + c.speed * m.step, 0.05f);
+        EXPECT_EQ(m.animator->GetBool("run"), c.run);
+    }
+}
+
+TEST_F(ControlerTest, AtRestTheHeldUnitStopsAndFightersNotHeldStillRun) {
+    movement& held = walker("held", {-5, -1}, "sword");
+    steer(held, true).iscontrol = true;
+    movement& other = walker("other", {-8, 0}, "sword");
+    steer(other, true);
+    engine.runFrames(1);
+    stick->setDirection({0, 0.9f});
+    engine.runFrames(10);
+    EXPECT_TRUE(held.ismove);
+    EXPECT_TRUE(other.animator->GetBool("run"));  // the joystick drives every steered fighter's run
+    EXPECT_FLOAT_EQ(other.transform().position().x, -8);
+    EXPECT_FLOAT_EQ(other.transform().position().y, 0);
+
+    stick->release();
+    engine.runFrames(1);
+    EXPECT_FALSE(held.ismove);
+    EXPECT_FALSE(held.animator->GetBool("move"));
+    EXPECT_FALSE(other.animator->GetBool("run"));
+}
+
+}  // namespace
+}  // namespace village
