@@ -7,6 +7,9 @@ namespace village {
 
 class SceneLoader;
 
+// Build number of the "field" scene, which the game never loads by itself.
+constexpr int kFieldSceneIndex = 100;
+
 // Adds the scenes, laid out by `<dataDir>/menu.json`. False, with nothing added, when the layout
 // cannot be read; the reason is in `error`.
 bool registerScenes(SceneLoader& loader, const std::string& dataDir, std::string* error);
