@@ -1,5 +1,6 @@
 #include "app/sim/play_bots.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <set>
@@ -41,6 +42,16 @@ class Screen {
         }
         return false;
     }
+    // The leftmost shown enemy figure's x, or `none` when the field is clear.
+    float frontEnemy(float none) const {
+        float x = none;
+        for (const auto& o : scene_.objects()) {
+            if (!o->compareTag("enemy") || !o->activeInHierarchy()) continue;
+            if (o->name != "enemy" && o->name != "enemyArcher") continue;
+            x = std::min(x, o->transform().position().x);
+        }
+        return x;
+    }
     // Shown figures that look like `kind`.
     int figures(const char* kind) const {
         int n = 0;
@@ -79,6 +90,14 @@ class BasicBot final : public PlayAgent {
         }
         const int army = screen.figures("sword") + screen.figures("archer") +
                          screen.figures("spear") + screen.figures("cat");
+        // With too few fighters to meet raiders among the fields, the homes' archers must.
+        const bool raided = screen.frontEnemy(kClear) < kFieldsEnd;
+        if (!retreating_ && raided && army < kGuards && !attacking_) {
+            retreating_ = press(scene, "backPeople");
+        } else if (retreating_ && (!raided || army >= kGuards)) {
+            retreating_ = !press(scene, "normalPeople");
+        }
+        if (retreating_) return;
         if (!attacking_ && army >= kAttackWith) {
             attacking_ = press(scene, "fightAll");
         } else if (attacking_ && army <= kRegroupAt) {
@@ -87,7 +106,11 @@ class BasicBot final : public PlayAgent {
     }
 
   private:
+    static constexpr int kGatherersFirst = 2;
     static constexpr int kGatherersPerKind = 3;
+    static constexpr int kGuards = 4;
+    static constexpr float kFieldsEnd = -8;  // world x where the village's fields end
+    static constexpr float kClear = 1e9f;
     static constexpr int kAttackWith = 14;
     static constexpr int kRegroupAt = 4;
 
@@ -112,11 +135,15 @@ class BasicBot final : public PlayAgent {
     }
 
     bool buyOne(Scene& scene, const Screen& screen) {
+        const int army = screen.figures("sword") + screen.figures("archer") +
+                         screen.figures("spear") + screen.figures("cat");
+        // Two gatherers of each kind first, then a guard, then the third gatherers.
+        const int wanted = army < kGuards ? kGatherersFirst : kGatherersPerKind;
         for (const Kind& k : kWorkers) {
             Button* b = findButton(scene, "spond", k.name);
             if (!b || !b->interactable) continue;
             const int have = screen.figures(k.figure) + Screen::numberUnder(*b, "waiting");
-            if (have >= kGatherersPerKind) continue;
+            if (have >= wanted) continue;
             // Saving up for a missing gatherer comes before any fighter.
             return affordable(screen, *b) && b->press();
         }
@@ -129,6 +156,7 @@ class BasicBot final : public PlayAgent {
 
     double nextLook_ = 0;
     bool attacking_ = false;
+    bool retreating_ = false;
     std::size_t next_ = 0;
 };
 

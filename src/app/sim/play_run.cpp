@@ -227,7 +227,7 @@ int runPlay(const SimOptions& o, std::ostream& out, std::ostream& err) {
             gameEvent("outcome", {{"outcome", outcome}});
             break;
         }
-        const int step = static_cast<int>(played / o.maxGameSeconds * 100);
+        const int step = static_cast<int>(played / o.maxGameSeconds * 20);  // every 5%
         if (step != shownProgress) {
             shownProgress = step;
             progress(err, played, o.maxGameSeconds);
