@@ -84,9 +84,22 @@ struct PhysicsWorld::Pair {
 };
 
 struct PhysicsWorld::Event {
-    enum class Kind { Enter, Stay, Exit } kind;
+    enum class Kind { Enter, Exit } kind;
     std::uint64_t key;
     Ref<GameObject> a, b;
+};
+
+// Box2D pairs up every two overlapping shapes and tests them each step. Two shapes neither of
+// which is a trigger can only matter when both push (solid shapes of bodies); the rest, figures
+// brushing past each other, are not tested at all.
+class ContactFilter final : public b2ContactFilter {
+  public:
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+        auto* ca = reinterpret_cast<Collider2D*>(a->GetUserData().pointer);
+        auto* cb = reinterpret_cast<Collider2D*>(b->GetUserData().pointer);
+        if (ca->isTrigger || cb->isTrigger) return true;
+        return !a->IsSensor() && !b->IsSensor() && b2ContactFilter::ShouldCollide(a, b);
+    }
 };
 
 class PhysicsWorld::Listener final : public b2ContactListener {
@@ -121,8 +134,11 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
     : engine_(&engine),
       world_(std::make_unique<b2World>(b2Vec2(kWorldGravity.x, kWorldGravity.y))),
       listener_(std::make_unique<Listener>(*this)) {
+    static ContactFilter filter;
     world_->SetContactListener(listener_.get());
-    world_->SetAllowSleeping(false);
+    world_->SetContactFilter(&filter);
+    // Nothing here tunnels: triggers test overlap and projectiles steer themselves.
+    world_->SetContinuousPhysics(false);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -159,9 +175,12 @@ void PhysicsWorld::makeBody(Entry& e) {
     e.lastRot = t.rotation();
     def.position.Set(e.lastPos.x, e.lastPos.y);
     def.angle = e.lastRot * kRadiansPerDegree;
-    def.allowSleep = false;
     def.userData.pointer = reinterpret_cast<std::uintptr_t>(&e);
     e.byTransform = e.rb == nullptr;
+    // A body moved by its transform may rest while it stands still (its contacts with moving
+    // things are still tested, and a move wakes it); Box2D's own bodies never rest, so they
+    // cannot miss the end of a contact.
+    def.allowSleep = e.byTransform;
     if (e.byTransform) {
         def.type = b2_dynamicBody;
         def.gravityScale = 0;
@@ -277,6 +296,7 @@ void PhysicsWorld::removeEntry(Entry& e) {
         if (mine && it->second.limbo) {
             pending_.push_back({Event::Kind::Exit, it->first, it->second.a, it->second.b});
             it = pairs_.erase(it);
+            ++pairsEnded_;
         } else {
             ++it;
         }
@@ -322,6 +342,7 @@ void PhysicsWorld::endContact(b2Fixture* fa, b2Fixture* fb) {
     }
     pending_.push_back({Event::Kind::Exit, key, p.a, p.b});
     pairs_.erase(it);
+    ++pairsEnded_;
 }
 
 void PhysicsWorld::syncIn(Entry& e) {
@@ -341,6 +362,7 @@ void PhysicsWorld::syncIn(Entry& e) {
     const float rot = t.rotation();
     if (pos != e.lastPos || rot != e.lastRot) {
         e.body->SetTransform(b2Vec2(pos.x, pos.y), rot * kRadiansPerDegree);
+        e.body->SetAwake(true);
         e.lastPos = pos;
         e.lastRot = rot;
     }
@@ -377,25 +399,48 @@ void PhysicsWorld::step(float seconds) {
     world_->Step(seconds, 8, 3);
     for (auto& e : entries_) syncOut(*e);
     resolvePairsAfterStep();
+    // What began or ended in this step first, then what goes on.
     deliver();
+    deliverStays();
 }
 
 void PhysicsWorld::resolvePairsAfterStep() {
-    std::vector<std::uint64_t> stays;
     for (auto it = pairs_.begin(); it != pairs_.end();) {
         Pair& p = it->second;
         if (p.limbo && p.touching == 0) {
             pending_.push_back({Event::Kind::Exit, it->first, p.a, p.b});
             it = pairs_.erase(it);
+            ++pairsEnded_;
             continue;
         }
-        if (p.touching > 0 && p.beganAt != stepCount_) stays.push_back(it->first);
         ++it;
     }
-    std::sort(stays.begin(), stays.end());
-    for (std::uint64_t key : stays) {
-        const Pair& p = pairs_[key];
-        pending_.push_back({Event::Kind::Stay, key, p.a, p.b});
+}
+
+void PhysicsWorld::deliverStays() {
+    // In key order, for a steady order of hooks; a hook may end any contact, this one or one still
+    // to come, so after any end the rest are looked up again.
+    stays_.clear();
+    for (auto& [key, p] : pairs_) {
+        if (p.touching > 0 && p.beganAt != stepCount_) stays_.emplace_back(key, &p);
+    }
+    std::sort(stays_.begin(), stays_.end(),
+              [](const auto& x, const auto& y) { return x.first < y.first; });
+    const std::uint64_t ends = pairsEnded_;
+    for (auto& [key, pair] : stays_) {
+        Pair* p = pair;
+        if (pairsEnded_ != ends) {
+            auto it = pairs_.find(key);
+            p = it == pairs_.end() ? nullptr : &it->second;
+        }
+        if (!p || p->touching == 0) continue;
+        GameObject* a = p->a.get();
+        GameObject* b = p->b.get();
+        if (!a || !b) continue;
+        const std::uint64_t before = pairsEnded_;
+        tellBehaviours(*a, [&](Behaviour& beh) { beh.onTriggerStay(*b); });
+        if (pairsEnded_ != before && !pairs_.count(key)) continue;
+        tellBehaviours(*b, [&](Behaviour& beh) { beh.onTriggerStay(*a); });
     }
 }
 
@@ -414,17 +459,10 @@ void PhysicsWorld::deliver() {
         if (!a || !b) continue;
         auto tell = [&](GameObject& self, GameObject& other) {
             tellBehaviours(self, [&](Behaviour& beh) {
-                switch (ev.kind) {
-                    case Event::Kind::Enter:
-                        beh.onTriggerEnter(other);
-                        break;
-                    case Event::Kind::Stay:
-                        beh.onTriggerStay(other);
-                        break;
-                    case Event::Kind::Exit:
-                        beh.onTriggerExit(other);
-                        break;
-                }
+                if (ev.kind == Event::Kind::Enter)
+                    beh.onTriggerEnter(other);
+                else
+                    beh.onTriggerExit(other);
             });
         };
         tell(*a, *b);

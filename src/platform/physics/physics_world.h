@@ -15,6 +15,7 @@
 // then. A shape rebuilt for a new scale or body type that still overlaps is not a new contact.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -81,6 +82,7 @@ class PhysicsWorld {
     void endContact(b2Fixture* a, b2Fixture* b);
     void resolvePairsAfterStep();
     void deliver();
+    void deliverStays();
 
     Engine* engine_;
     std::unique_ptr<b2World> world_;
@@ -88,6 +90,8 @@ class PhysicsWorld {
     std::vector<std::unique_ptr<Entry>> entries_;  // attach order, for a steady step order
     std::unordered_map<const GameObject*, Entry*> byObject_;
     std::unordered_map<std::uint64_t, Pair> pairs_;
+    std::vector<std::pair<std::uint64_t, Pair*>> stays_;
+    std::uint64_t pairsEnded_ = 0;  // counts erased pairs, so a pointer into pairs_ can be trusted
     std::vector<Event> pending_;
     std::vector<Vec2> taps_;
     std::uint32_t nextId_ = 1;
