@@ -74,6 +74,18 @@ TEST_F(PhysicsWorldTest, FiguresMovedByTransformsReportBeginStayEndWithTheOtherT
     EXPECT_EQ(log, (std::vector<std::string>{"farmer: exit paddy", "field: exit Player"}));
 }
 
+TEST_F(PhysicsWorldTest, AFigureThatRestedInAnAreaStillReportsLeavingIt) {
+    GameObject& farmer = figure("farmer", "Player", {0, 0}, false);
+    figure("field", "paddy", {0.5f, 0}, true);
+    engine.runFrames(150);  // three seconds at rest: long enough for Box2D to let both sleep
+    EXPECT_EQ(count("farmer: enter paddy"), 1u);
+    EXPECT_EQ(count("farmer: stay paddy"), 149u);
+    farmer.transform().setPosition({-5, 0});
+    engine.runFrames(1);
+    EXPECT_EQ(count("farmer: exit paddy"), 1u);
+    EXPECT_EQ(count("field: exit Player"), 1u);
+}
+
 TEST_F(PhysicsWorldTest, TwoPlainCollidersReportNothing) {
     figure("a", "Player", {0, 0}, false);
     figure("b", "enemy", {0.2f, 0}, false);
