@@ -29,6 +29,8 @@ class farming : public Gatherer {
     Ref<GameObject>& currentNode() override { return paddy; }
     const char* nodeTag() const override { return "paddy"; }
     void payLedger(village::colletion& ledger, float load) override;
+    void payDuel(village::dualModeManage& duel, float load) override;
+    void handTo(village::playerControler& selector) override;
     bool rightHand() const override { return multiPlayer; }
     Vec2 spot(int n) const override { return n == 1 ? Vec2{1.5f, 1} : Vec2{-1.5f, 1}; }
 };

@@ -1,6 +1,9 @@
 #include "workers/gatherer.h"
 
+#include "control/controler.h"
+#include "control/playerControler.h"
 #include "core/colletion.h"
+#include "duel/dualModeManage.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/operations.h"
@@ -44,6 +47,7 @@ void Gatherer::operations(Operations& ops) {
 
 void Gatherer::start() {
     animator = getComponent<Animator>();
+    playerControler = findFirst<village::playerControler>();
     colletion = findFirst<village::colletion>();
     if (Slider* s = slider.get()) s->maxValue = maxAmount;
     if (!isSafe) setNew();
@@ -90,7 +94,19 @@ void Gatherer::payIn() {
     if (!rightHand()) {
         if (village::colletion* ledger = colletion.get()) payLedger(*ledger, amount);
     }
+    if (dualmood) {
+        if (village::dualModeManage* duel = dualModeManage.get()) payDuel(*duel, amount);
+    }
     amount = 0;
+}
+
+void Gatherer::onTap() {
+    village::controler* steering = controler.get();
+    village::playerControler* selector = playerControler.get();
+    if (!steering || !selector || !selector->isAvailable) return;
+    steering->iscontrol = true;
+    isControl = true;
+    handTo(*selector);
 }
 
 void Gatherer::update() {
@@ -170,6 +186,7 @@ void Gatherer::checkAmount() {
 }
 
 void Gatherer::disableControl() {
+    if (village::controler* steering = controler.get()) steering->iscontrol = false;
     isControl = false;
     if (village::movement* legs = movement.get()) legs->moveWorkPlace();
 }

@@ -44,6 +44,7 @@ class Gatherer : public Behaviour {
 
     void start() override;
     void update() override;
+    void onTap() override;
     void onTriggerEnter(GameObject& other) override;
     void onTriggerStay(GameObject& other) override;
     void onTriggerExit(GameObject& other) override;
@@ -62,6 +63,8 @@ class Gatherer : public Behaviour {
     virtual Ref<GameObject>& currentNode() = 0;
     virtual const char* nodeTag() const = 0;
     virtual void payLedger(village::colletion& ledger, float load) = 0;
+    virtual void payDuel(village::dualModeManage& duel, float load) = 0;
+    virtual void handTo(village::playerControler& selector) = 0;
     virtual bool rightHand() const = 0;
     // The spot for the n-th registered gatherer, before the right-hand mirroring.
     virtual Vec2 spot(int n) const = 0;

@@ -2,6 +2,7 @@
 
 #include "core/colletion.h"
 #include "core/keys.h"
+#include "duel/dualModeManage.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/operations.h"
@@ -78,6 +79,9 @@ void health::update() {
             PlayGamesController::UpdateEnemyKill();
         } else if (!muiltyplayer && !ishome) {
             if (village::colletion* c = colletion.get()) c->removeWokers(1);
+        }
+        if (dualmode) {
+            if (village::dualModeManage* duel = dualModeManage.get()) duel->popular -= 1;
         }
     }
     if (show && engine().time().time() - starttime <= duration) {

@@ -29,6 +29,8 @@ class rockmine : public Gatherer {
     Ref<GameObject>& currentNode() override { return rock; }
     const char* nodeTag() const override { return "rock"; }
     void payLedger(village::colletion& ledger, float load) override;
+    void payDuel(village::dualModeManage& duel, float load) override;
+    void handTo(village::playerControler& selector) override;
     bool rightHand() const override { return muiltyPlayer; }
     Vec2 spot(int n) const override { return n == 1 ? Vec2{2, 0} : Vec2{-2, 0}; }
 };

@@ -32,6 +32,8 @@ class treeCutter : public Gatherer {
     Ref<GameObject>& currentNode() override { return tree; }
     const char* nodeTag() const override { return "tree"; }
     void payLedger(village::colletion& ledger, float load) override;
+    void payDuel(village::dualModeManage& duel, float load) override;
+    void handTo(village::playerControler& selector) override;
     bool rightHand() const override { return muiltyPlayer; }
     Vec2 spot(int n) const override { return n == 1 ? Vec2{adjX, adjY} : Vec2{-adjX, adjY}; }
 };

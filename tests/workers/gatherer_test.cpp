@@ -1,5 +1,9 @@
 // The work cycle through real animation events (the game's work clips call work and checkAmount)
 // and real trigger contacts while steered.
+#include "control/controler.h"
+#include "control/playerControler.h"
+#include "duel/dualModeManage.h"
+#include "platform/physics/physics_world.h"
 #include "worker_fixture.h"
 
 namespace village {
@@ -170,15 +174,20 @@ TEST_F(SteeredGathererTest, GathersOnlyAtAFieldItTouchesAndPaysInAtAHome) {
     EXPECT_EQ(f.amount, 0);
 }
 
-TEST_F(SteeredGathererTest, ARightHandGathererPaysNothingIntoTheLedger) {
+TEST_F(SteeredGathererTest, ARightHandGathererPaysOnlyIntoTheDuelStock) {
+    auto& duel = scene->createObject("duel").addComponent<dualModeManage>();
+    duel.setEnabled(false);  // only its stock is used here
     farming& f = farmer({-4, 0}, {});
     f.multiPlayer = true;
+    f.dualmood = true;
+    f.dualModeManage = &duel;
     engine.runFrames(1);
     steer(f);
     f.amount = 120;
     f.transform().setPosition(home->transform().position());
     engine.runFrames(1);
     EXPECT_EQ(ledger->food, 0);
+    EXPECT_EQ(duel.food, 120);
     EXPECT_EQ(f.amount, 0);
 }
 
@@ -198,6 +207,35 @@ TEST_F(SteeredGathererTest, LetGoItWalksBackAndPaysInItsLoadBeforeWorking) {
     play(0.1f);
     EXPECT_EQ(f.state, "work");
     EXPECT_TRUE(f.animator->GetBool("work"));
+}
+
+TEST_F(SteeredGathererTest, ATapHandsAFreeGathererToTheSelectorAndLettingGoGivesItBack) {
+    auto& selector = scene->createObject("selector").addComponent<playerControler>();
+    paddy& field = node<paddy>("paddy", {0, 0});
+    farming& a = farmer({-4, 0}, {&field});
+    farming& b = farmer({-4, -2}, {&field});
+    for (farming* f : {&a, &b}) {
+        auto& steering = f->gameObject().addComponent<controler>();
+        steering.movement = f->movement;
+        f->controler = &steering;
+    }
+    engine.runFrames(1);
+    PhysicsWorld::of(engine).tap(a.transform().position());
+    engine.runFrames(1);
+    EXPECT_TRUE(a.isControl);
+    EXPECT_TRUE(a.controler->iscontrol);
+    EXPECT_EQ(selector.held(), &a.gameObject());
+    EXPECT_EQ(a.state, "home");
+
+    PhysicsWorld::of(engine).tap(b.transform().position());  // the selector is busy
+    engine.runFrames(1);
+    EXPECT_FALSE(b.isControl);
+    EXPECT_FALSE(b.controler->iscontrol);
+
+    selector.removeControl();
+    EXPECT_FALSE(a.isControl);
+    EXPECT_FALSE(a.controler->iscontrol);
+    EXPECT_TRUE(a.movement->ismove);  // back to its field
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // Hits, the health bar, and the death sequence through the game's death clips.
+#include "duel/dualModeManage.h"
 #include "platform/services/recording_game_services.h"
 #include "platform/settings/settings.h"
 #include "services/PlayGamesController.h"
@@ -25,10 +26,16 @@ class HealthTest : public WorkerField {
     }
 
     RecordingGameServices services;
+    dualModeManage* duel = nullptr;
 };
 
 TEST_F(HealthTest, TwoHitsInAFrameShowAnEmptyBarAndStartOneDeathThatEndsHidden) {
     health& h = unit();
+    duel = &scene->createObject("duel").addComponent<dualModeManage>();
+    duel->setEnabled(false);
+    duel->popular = 10;
+    h.dualmode = true;
+    h.dualModeManage = duel;
     engine.runFrames(1);
     EXPECT_FALSE(h.sliderObj->activeSelf());
     const int people = ledger->workers;
@@ -43,10 +50,12 @@ TEST_F(HealthTest, TwoHitsInAFrameShowAnEmptyBarAndStartOneDeathThatEndsHidden) 
     EXPECT_EQ(ledger->workers, people - 1);  // the village lost one of its people
     EXPECT_TRUE(h.sliderObj->activeSelf());  // hidden and shown again in the frame of death
 
-    h.removeHealth(10);  // hits while dead lower the health and change nothing else
+    EXPECT_EQ(duel->popular, 9);  // a unit the duel computer counts
+    h.removeHealth(10);           // hits while dead lower the health and change nothing else
     engine.runFrames(1);
     EXPECT_EQ(h.healthAmount, -30);
     EXPECT_EQ(ledger->workers, people - 1);
+    EXPECT_EQ(duel->popular, 9);
     ASSERT_TRUE(
         playUntil([&] { return !h.gameObject().activeSelf(); }, 1.1f));  // the clip's last event
 }
