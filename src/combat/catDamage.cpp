@@ -8,7 +8,11 @@
 
 namespace village {
 
-void catDamage::start() {
+// On the first enabling rather than at start: the area is switched on mid-frame and its first
+// contacts arrive in the next physics step, before the start step would have run.
+void catDamage::onEnable() {
+    if (configured) return;
+    configured = true;
     if (!dualmood) damage = keys::get(engine().settings(), keys::catDamage);
 }
 

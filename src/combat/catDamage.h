@@ -14,9 +14,12 @@ class catDamage : public Behaviour {
     float damage = 25;
     bool dualmood = false;  // the stone belongs to the computer village: it hurts "Player" figures
 
-    void start() override;
+    void onEnable() override;
     void onTriggerEnter(GameObject& other) override;
     void visit(Fields& f) override;
+
+  private:
+    bool configured = false;
 };
 
 }  // namespace village
