@@ -30,6 +30,7 @@
 #include "platform/scene/operations.h"
 #include "platform/settings/settings.h"
 #include "scenes/campaign_hud.h"
+#include "scenes/control_panel.h"
 #include "scenes/field_scene.h"
 #include "scenes/scene_parts.h"
 #include "workers/farming.h"
@@ -470,6 +471,11 @@ void buildCampaignScene(Scene& scene, const MenuLayout& layout) {
     manager.spear1 = hud.kinds[5].locked;
     manager.cat = hud.kinds[6].buy;
     manager.cat1 = hud.kinds[6].locked;
+
+    addControlPanel(scene,
+                    {hub.Farmersp.get(), hub.Treeesp.get(), hub.Minesp.get(), hub.Swordsp.get(),
+                     hub.Archersp.get(), hub.Spearsp.get(), hub.Catsp.get()},
+                    view);
 }
 
 }  // namespace village
