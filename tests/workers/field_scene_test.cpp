@@ -10,6 +10,7 @@
 #include "platform/animation/animation_library.h"
 #include "platform/base/paths.h"
 #include "platform/scene/engine.h"
+#include "scenes/campaign_scene.h"
 #include "scenes/field_scene.h"
 #include "workers/farming.h"
 #include "workers/rockmine.h"
