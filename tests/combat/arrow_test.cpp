@@ -15,9 +15,12 @@ TEST(ArrowLaunchTest, ThirtyDegreeArcThatComesDownAtTheTarget) {
         Vec2 velocity;
     };
     const Case cases[] = {
-        {-5, true, {-6.537f, 3.774f}}, {-5, false, {-5.537f, 3.774f}},  // target to the left
-        {5, true, {6.537f, 3.774f}},   {5, false, {5.537f, 3.774f}},    // to the right
-        {0, true, {0, 0}},             {0, false, {-1, 0}},             // straight below
+        {-5, true, {-6.537f, 3.774f}},
+        {-5, false, {-5.537f, 3.774f}},  // target to the left
+        {5, true, {6.537f, 3.774f}},
+        {5, false, {5.537f, 3.774f}},  // to the right
+        {0, true, {0, 0}},
+        {0, false, {-1, 0}},  // straight below
     };
     for (const Case& c : cases) {
         const Vec2 v = arrow::launchVelocity(0, c.to, c.isArrow);
@@ -63,7 +66,8 @@ TEST_F(ArrowTest, ALandingWithinRangeSticksInTheTargetAndHitsIt) {
         GameObject* copy = bow->arrowClone.get();
         ASSERT_TRUE(copy);
         EXPECT_TRUE(copy->getComponent<SpriteRenderer>()->enabled());
-        EXPECT_FALSE(bow->getComponent<SpriteRenderer>()->enabled()) << "the launcher stays undrawn";
+        EXPECT_FALSE(bow->getComponent<SpriteRenderer>()->enabled())
+            << "the launcher stays undrawn";
         t.transform().setPosition({-5 - c.moveAfterLaunch, 0});
         run(2);
         ASSERT_TRUE(copy->getComponent<arrow>());

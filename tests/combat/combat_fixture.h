@@ -96,7 +96,8 @@ class CombatField : public ::testing::Test {
     }
 
     enemy& raider(Vec2 at, bool archer = false) {
-        movement& m = figure(archer ? "enemyArcher" : "enemy", "enemy", at, archer ? "enemyArcher" : "enemy");
+        movement& m =
+            figure(archer ? "enemyArcher" : "enemy", "enemy", at, archer ? "enemyArcher" : "enemy");
         m.gameObject().getComponent<health>()->isEnemy = true;
         auto& e = m.gameObject().addComponent<enemy>();
         e.movement = &m;
@@ -122,7 +123,8 @@ class CombatField : public ::testing::Test {
     Engine engine;
     Scene* scene = nullptr;
     colletion* ledger = nullptr;
-    GameObject *limitUp = nullptr, *limitDown = nullptr, *limitLeft = nullptr, *limitRight = nullptr;
+    GameObject *limitUp = nullptr, *limitDown = nullptr, *limitLeft = nullptr,
+               *limitRight = nullptr;
     GameObject* middle = nullptr;
     GameObject* flights = nullptr;
     spondenemy* registry = nullptr;
