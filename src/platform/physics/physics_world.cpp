@@ -418,14 +418,12 @@ void PhysicsWorld::resolvePairsAfterStep() {
 }
 
 void PhysicsWorld::deliverStays() {
-    // In key order, for a steady order of hooks; a hook may end any contact, this one or one still
-    // to come, so after any end the rest are looked up again.
+    // The table's own order, which the same run of play always repeats. A hook may end any
+    // contact, this one or one still to come, so after any end the rest are looked up again.
     stays_.clear();
     for (auto& [key, p] : pairs_) {
         if (p.touching > 0 && p.beganAt != stepCount_) stays_.emplace_back(key, &p);
     }
-    std::sort(stays_.begin(), stays_.end(),
-              [](const auto& x, const auto& y) { return x.first < y.first; });
     const std::uint64_t ends = pairsEnded_;
     for (auto& [key, pair] : stays_) {
         Pair* p = pair;
