@@ -24,6 +24,7 @@ namespace {
 using nlohmann::json;
 
 constexpr int kCampaignScene = 2;
+constexpr int kDuelScene = 3;
 constexpr int kBootFrames = 600;  // the start scene reaches the menu within a few frames
 
 double rounded(double v) {
@@ -125,10 +126,6 @@ std::unique_ptr<PlayAgent> agentFor(const SimOptions& o, std::vector<ScriptLine>
 }  // namespace
 
 int runPlay(const SimOptions& o, std::ostream& out, std::ostream& err) {
-    if (o.target == "duel") {
-        err << "village-sim: the duel scene is not there yet\n";
-        return 2;
-    }
     std::vector<ScriptLine> lines;
     if (!o.script.empty()) {
         std::string error;
@@ -168,7 +165,10 @@ int runPlay(const SimOptions& o, std::ostream& out, std::ostream& err) {
             return 2;
         }
     }
-    if (o.level) keys::set(settings, keys::level, *o.level);
+    const bool duel = o.target == "duel";
+    const keys::IntKey& levelKey = duel ? keys::duallevel : keys::level;
+    const int sceneIndex = duel ? kDuelScene : kCampaignScene;
+    if (o.level) keys::set(settings, levelKey, *o.level);
 
     const auto wallStart = std::chrono::steady_clock::now();
     // Boot as the game does, so the managers that outlive scenes are there; then the level.
@@ -176,11 +176,11 @@ int runPlay(const SimOptions& o, std::ostream& out, std::ostream& err) {
     engine.frame(0);
     for (int i = 0; i < kBootFrames && engine.activeSceneIndex() != 1; ++i)
         engine.frame(HeadlessGame::kFrame);
-    engine.loader().load(kCampaignScene);
+    engine.loader().load(sceneIndex);
     engine.frame(HeadlessGame::kFrame);
     Scene* level = &engine.scene();
-    if (engine.activeSceneIndex() != kCampaignScene) {
-        err << "village-sim: the campaign scene did not load\n";
+    if (engine.activeSceneIndex() != sceneIndex) {
+        err << "village-sim: the " << o.target << " scene did not load\n";
         return 1;
     }
 
@@ -254,8 +254,8 @@ int runPlay(const SimOptions& o, std::ostream& out, std::ostream& err) {
             }
         }
         json summary = {
-            {"mode", "campaign"},
-            {"level", keys::get(settings, keys::level)},
+            {"mode", o.target},
+            {"level", keys::get(settings, levelKey)},
             {"seed", o.seed},
             {"outcome", outcome},
             {"gameSeconds", rounded(toSeconds(engine.time().scaledMicros() - scaledStart))},

@@ -1,0 +1,284 @@
+#include "scenes/duel_scene.h"
+
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "combat/back.h"
+#include "combat/catDamage.h"
+#include "combat/fighter.h"
+#include "combat/position.h"
+#include "combat/spond.h"
+#include "combat/spondAll.h"
+#include "combat/spondenemy.h"
+#include "control/controler.h"
+#include "core/keys.h"
+#include "core/levelManage.h"
+#include "core/mainMenu.h"
+#include "duel/dualModeManage.h"
+#include "platform/base/debug_log.h"
+#include "platform/base/paths.h"
+#include "platform/physics/collider2d.h"
+#include "platform/scene/engine.h"
+#include "platform/settings/settings.h"
+#include "platform/ui/text.h"
+#include "scenes/campaign_scene.h"
+#include "workers/farming.h"
+#include "workers/health.h"
+#include "workers/movement.h"
+#include "workers/rockmine.h"
+#include "workers/treeCutter.h"
+
+namespace village {
+namespace {
+
+using nlohmann::json;
+
+Vec2 vec(const json& j, Vec2 fallback = {}) {
+    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return fallback;
+    return {j[0].get<float>(), j[1].get<float>()};
+}
+
+json readDuel() {
+    const std::string path = dataFolder() + "/duel.json";
+    std::ifstream in(path);
+    json j = in ? json::parse(in, nullptr, false) : json();
+    if (j.is_object()) return j;
+    debugLog(path + ": cannot be read; the duel is laid out with its defaults");
+    return json::object();
+}
+
+// The field is symmetric about x = 0: the computer's places mirror the player's.
+Vec2 mirrored(Vec2 p) {
+    return {-p.x, p.y};
+}
+
+template <class B>
+B* first(const Scene& scene) {
+    const auto all = scene.findAll<B>(true);
+    return all.empty() ? nullptr : all.front();
+}
+
+// The computer's copy of a scene object of the player's side, standing mirrored.
+class Mirror {
+  public:
+    explicit Mirror(Scene& scene) : scene_(scene) {}
+
+    GameObject& of(GameObject& original) {
+        auto it = done_.find(&original);
+        if (it != done_.end()) return *it->second;
+        GameObject& copy = scene_.instantiate(original);
+        copy.transform().setPosition(mirrored(original.transform().position()));
+        done_[&original] = &copy;
+        return copy;
+    }
+    GameObject* of(const Ref<GameObject>& original) {
+        return original ? &of(*original) : nullptr;
+    }
+    template <class B>
+    std::vector<Ref<B>> list(const std::vector<Ref<B>>& originals) {
+        std::vector<Ref<B>> out;
+        for (const Ref<B>& r : originals) {
+            if (B* b = r.get()) out.emplace_back(of(b->gameObject()).template getComponent<B>());
+        }
+        return out;
+    }
+
+  private:
+    Scene& scene_;
+    std::map<const GameObject*, GameObject*> done_;
+};
+
+struct ComputerSide {
+    GameObject* village = nullptr;
+    GameObject* homePlace = nullptr;
+    GameObject* safePlace = nullptr;
+    spondenemy* registry = nullptr;
+    back* retreat = nullptr;
+    dualModeManage* manager = nullptr;
+    std::vector<Ref<GameObject>> playerHomes;
+    back* playerRetreat = nullptr;
+};
+
+template <class G>
+void computerGatherer(G& g, Mirror& mirror, ComputerSide& side) {
+    g.dualmood = true;
+    g.dualModeManage = side.manager;
+    g.controler.reset();
+    if constexpr (std::is_same_v<G, farming>) {
+        g.multiPlayer = true;
+        g.paddys = mirror.list(g.paddys);
+    } else if constexpr (std::is_same_v<G, treeCutter>) {
+        g.muiltyPlayer = true;
+        g.trees = mirror.list(g.trees);
+    } else {
+        g.muiltyPlayer = true;
+        g.rocks = mirror.list(g.rocks);
+    }
+}
+
+// The computer's template of a kind: the player's template, copied, mirrored and given the
+// right-hand village's flags and places.
+GameObject& computerTemplate(Scene& scene, GameObject& player, Mirror& mirror, ComputerSide& side) {
+    GameObject& t = scene.instantiate(player);
+    t.tag = "enemy";
+    t.transform().setPosition(mirrored(player.transform().position()));
+    // The player steers only the player's units.
+    if (auto* steering = t.getComponent<controler>()) steering->setEnabled(false);
+    if (auto* legs = t.getComponent<movement>()) {
+        legs->otherPlayer = true;
+        legs->homePlace = side.homePlace;
+    }
+    if (auto* life = t.getComponent<health>()) {
+        life->dualmode = true;
+        life->dualModeManage = side.manager;
+        life->isEnemy = true;  // its death is the player's kill, not a loss of the player's people
+    }
+    if (auto* g = t.getComponent<farming>()) computerGatherer(*g, mirror, side);
+    if (auto* g = t.getComponent<treeCutter>()) computerGatherer(*g, mirror, side);
+    if (auto* g = t.getComponent<rockmine>()) computerGatherer(*g, mirror, side);
+    if (auto* f = t.getComponent<fighter>()) {
+        f->otherPlayer = true;
+        f->dual = true;
+        f->back = side.playerRetreat;
+        f->positions = mirror.list(f->positions);
+        f->spondenemy = side.registry;
+        f->buildings = side.playerHomes;
+    }
+    std::vector<catDamage*> stones;
+    t.getComponentsInChildren(stones, true);
+    for (catDamage* c : stones) c->dualmood = true;
+    return t;
+}
+
+void copyKind(spond& to, const spond& from) {
+    to.isFarmer = from.isFarmer;
+    to.isTreecut = from.isTreecut;
+    to.isMiner = from.isMiner;
+    to.isSword = from.isSword;
+    to.isArcher = from.isArcher;
+    to.isSprea = from.isSprea;
+    to.isCat = from.isCat;
+    to.isFightter = from.isFightter;
+}
+
+void setStart(dualModeManage& m, const json& c) {
+    const json stock = c.value("stock", json::object());
+    m.food = stock.value("food", 0.0f);
+    m.wood = stock.value("wood", 0.0f);
+    m.rock = stock.value("stone", 0.0f);
+    const json n = c.value("counters", json::object());
+    m.miners = n.value("miners", 0);
+    m.trees = n.value("trees", 0);
+    m.farmer = n.value("farmer", 0);
+    m.swords = n.value("swords", 0);
+    m.archers = n.value("archers", 0);
+    m.spear = n.value("spear", 0);
+    m.catapult = n.value("catapult", 0);
+    m.popular = c.value("popular", 0);
+}
+
+}  // namespace
+
+void buildDuelScene(Scene& scene, const MenuLayout& layout) {
+    buildCampaignScene(scene, layout);
+    const json cfg = readDuel();
+    const json c = cfg.value("computer", json::object());
+
+    spondAll* hub = first<spondAll>(scene);
+    levelManage* level = first<levelManage>(scene);
+    mainMenu* menu = first<mainMenu>(scene);
+    spondenemy* mine = hub && hub->Farmersp ? hub->Farmersp->spondenemy.get() : nullptr;
+    if (!hub || !level || !menu || !mine) {
+        debugLog("duel: the field came without its village; no computer side");
+        return;
+    }
+    // No enemy army in a duel: the registry only lists the player's people.
+    mine->dualmood = true;
+    level->dualmood = true;
+    menu->dualmood = true;
+    const int duelLevel = keys::get(scene.engine().settings(), keys::duallevel);
+    if (GameObject* caption = scene.findObject("level caption", true)) {
+        if (auto* t = caption->getComponent<Text>()) t->text = "DUEL " + std::to_string(duelLevel);
+    }
+
+    ComputerSide side;
+    side.playerRetreat = hub->back.get();
+    for (const Ref<GameObject>& h : level->playerHome) {
+        if (GameObject* home = h.get()) {
+            home->tag = "Player";  // the computer's fighters strike what is tagged as the player's
+            side.playerHomes.emplace_back(home);
+        }
+    }
+    side.village = &scene.createObject("computer village");
+    Mirror mirror(scene);
+    spond* kinds[] = {hub->Farmersp.get(), hub->Treeesp.get(), hub->Minesp.get(),
+                      hub->Swordsp.get(),  hub->Archersp.get(), hub->Spearsp.get(),
+                      hub->Catsp.get()};
+    if (kinds[0] && kinds[0]->workers) {
+        if (auto* legs = kinds[0]->workers->getComponent<movement>()) {
+            side.homePlace = mirror.of(legs->homePlace);
+        }
+    }
+    if (spond* s = kinds[0]) side.safePlace = mirror.of(s->safePlace);
+
+    side.registry = &scene.createObject("spondenemy enemy").addComponent<spondenemy>();
+    side.registry->dualmood = true;
+    side.retreat = &scene.createObject("back enemy").addComponent<back>();
+    side.retreat->spondenemy = side.registry;
+    side.retreat->safePlace = side.safePlace;
+    spondAll& enemyHub = scene.createObject("spondAll enemy").addComponent<spondAll>();
+    enemyHub.back = side.retreat;
+
+    const json area = c.value("area", json::object());
+    GameObject& ground = scene.createObject("dualModeManage");
+    ground.transform().setPosition(vec(area.value("position", json()), {15, -1.5f}));
+    auto& box = ground.addComponent<BoxCollider2D>();
+    box.isTrigger = true;
+    box.size = vec(area.value("size", json()), {18, 6});
+    dualModeManage& manager = ground.addComponent<dualModeManage>();
+    side.manager = &manager;
+    manager.spondAllenemy = &enemyHub;
+    manager.back = side.retreat;
+    manager.playerenemy = mine;
+    manager.enemyenemy = side.registry;
+    manager.home = level->enemyHome[0];
+    setStart(manager, c);
+
+    // The player's fighters see the computer's retreat as theirs to besiege.
+    for (spond* s : kinds) {
+        if (!s || !s->workers) continue;
+        if (auto* f = s->workers->getComponent<fighter>()) {
+            f->dual = true;
+            f->back = side.retreat;
+        }
+    }
+
+    const json starts = c.value("startUnits", json::array());
+    const json waits = c.value("waits", json::object());
+    Ref<spond>* slots[] = {&enemyHub.Farmersp, &enemyHub.Treeesp,  &enemyHub.Minesp,
+                           &enemyHub.Swordsp,  &enemyHub.Archersp, &enemyHub.Spearsp,
+                           &enemyHub.Catsp};
+    for (std::size_t i = 0; i < std::size(kinds); ++i) {
+        spond* player = kinds[i];
+        if (!player || !player->workers) continue;
+        spond& s = scene.createObject("spond enemy " + player->kindName()).addComponent<spond>();
+        copyKind(s, *player);
+        const std::string kind = s.kindName();
+        s.dualmode = true;
+        s.startSpond = false;
+        s.dualStartSpond = false;
+        for (const json& k : starts) {
+            if (k.is_string() && k.get<std::string>() == kind) s.dualStartSpond = true;
+        }
+        s.wait = waits.value(kind, player->wait);
+        s.workers = &computerTemplate(scene, *player->workers, mirror, side);
+        s.parentTransform = side.village;
+        s.spondenemy = side.registry;
+        s.safePlace = side.safePlace;
+        *slots[i] = &s;
+    }
+}
+
+}  // namespace village
