@@ -91,6 +91,8 @@ class CombatField : public ::testing::Test {
         if (std::string(kind) == "archer") {
             f.archer = true;
             f.arrow = &launcher(m.gameObject());
+        } else {
+            m.gameObject().getComponent<BoxCollider2D>()->size = {2.4f, 1.6f};  // its reach
         }
         return f;
     }
