@@ -12,6 +12,21 @@ namespace {
 constexpr int kMaxRoundsPerTick = 64;
 }  // namespace
 
+Animator::Animator(const Animator& other)
+    : Behaviour(other),
+      controllerName(other.controllerName),
+      speed(other.speed),
+      controller_(other.controller_),
+      bools_(other.bools_),
+      triggers_(other.triggers_),
+      parts_(other.parts_) {
+    // The copy's parts are its own children, at the resting pose of the original's.
+    for (PartPose& p : parts_) {
+        p.part.reset();
+        p.resolved = false;
+    }
+}
+
 void Animator::setController(std::shared_ptr<const AnimatorController> controller) {
     controller_ = std::move(controller);
     controllerName = controller_ ? controller_->name : std::string();
@@ -138,11 +153,17 @@ void Animator::fireEvents(float from, float to) {
 
 Animator::PartPose* Animator::restingPose(const std::string& path) {
     for (PartPose& p : parts_) {
-        if (p.path == path) return p.part ? &p : nullptr;
+        if (p.path != path) continue;
+        if (!p.resolved) {
+            p.resolved = true;
+            p.part = transform().find(path);
+        }
+        return p.part ? &p : nullptr;
     }
     GameObject* part = transform().find(path);
     PartPose p;
     p.path = path;
+    p.resolved = true;
     if (part) {
         p.part = part;
         p.restPosition = part->transform().localPosition();
@@ -158,6 +179,7 @@ void Animator::pose() {
     const float local = clip.loop ? std::fmod(time_, clip.length) : time_;
     for (const PartTrack& track : clip.parts) restingPose(track.part);
     for (PartPose& p : parts_) {
+        if (!p.resolved) restingPose(p.path);
         GameObject* obj = p.part.get();
         if (!obj) continue;
         PoseKey key;

@@ -23,6 +23,10 @@ namespace village {
 class Animator : public Behaviour {
     VILLAGE_BEHAVIOUR(Animator)
   public:
+    Animator() = default;
+    // A copy plays its own parts from its controller's first state, with the same parameters.
+    Animator(const Animator& other);
+
     std::string controllerName;  // for dumps; set through setController
     float speed = 1;             // multiplies every state's speed
 
@@ -53,6 +57,7 @@ class Animator : public Behaviour {
         Ref<GameObject> part;
         Vec2 restPosition;
         float restRotation = 0;
+        bool resolved = false;  // `part` is looked up in this animator's own tree
     };
     bool conditionsHold(const AnimatorTransition& t) const;
     void enter(int state);

@@ -165,6 +165,20 @@ TEST_F(AnimatorTest, PartTracksPoseChildrenFromTheirRestingPose) {
     EXPECT_EQ(tool->transform().localPosition(), (Vec2{0.3f, 0}));
 }
 
+TEST_F(AnimatorTest, ACopyPosesItsOwnPartsFromTheFirstState) {
+    animator->SetBool("work", true);
+    play(0.24f);
+    GameObject& copy = engine.scene().instantiate(animator->gameObject(), {5, 0}, 0);
+    auto* copied = copy.getComponent<Animator>();
+    GameObject* copiedTool = copy.transform().find("arm/tool");
+    ASSERT_TRUE(copied && copiedTool);
+    const float templateRotation = tool->transform().localRotation();
+    play(0.1f);
+    EXPECT_EQ(copied->currentState(), "work");  // its bool came along
+    EXPECT_NEAR(copiedTool->transform().localRotation(), 10 - 90 * 0.2f, 1e-3);
+    EXPECT_NEAR(tool->transform().localRotation(), templateRotation - 90 * 0.2f, 1e-3);
+}
+
 TEST(AnimationLibraryTest, FaultsAreReportedByNameAndLeaveTheRestPlayable) {
     constexpr const char* text = R"({
       "clips": {
