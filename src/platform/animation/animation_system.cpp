@@ -10,6 +10,7 @@ namespace village {
 
 AnimationSystem& AnimationSystem::of(Engine& engine) {
     static std::unordered_map<const Engine*, std::weak_ptr<AnimationSystem>> systems;
+    std::erase_if(systems, [](const auto& entry) { return entry.second.expired(); });
     if (auto it = systems.find(&engine); it != systems.end()) {
         if (auto s = it->second.lock()) return *s;
     }

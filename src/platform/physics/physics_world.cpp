@@ -118,6 +118,7 @@ class PhysicsWorld::Listener final : public b2ContactListener {
 
 PhysicsWorld& PhysicsWorld::of(Engine& engine) {
     static std::unordered_map<const Engine*, std::weak_ptr<PhysicsWorld>> worlds;
+    std::erase_if(worlds, [](const auto& entry) { return entry.second.expired(); });
     if (auto it = worlds.find(&engine); it != worlds.end()) {
         if (auto w = it->second.lock()) return *w;
     }
