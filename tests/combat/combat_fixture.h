@@ -116,6 +116,7 @@ class CombatField : public ::testing::Test {
         h->addComponent<BoxCollider2D>().isTrigger = true;
         auto& life = h->addComponent<health>();
         life.ishome = true;
+        life.slider = &scene->createObject("bar", h).addComponent<Slider>();
         return *h;
     }
 

@@ -83,7 +83,8 @@ TEST_F(FighterTest, UnderTheAttackOrderItTakesTheLastShownUnitThenBuildings) {
 
 TEST_F(FighterTest, StandingDownSendsItBackToItsPost) {
     std::vector<Ref<position>> posts;
-    for (float x : {-5.0f, -4.0f}) posts.emplace_back(&place("post", {x, 0})->addComponent<position>());
+    for (float x : {-5.0f, -4.0f})
+        posts.emplace_back(&place("post", {x, 0})->addComponent<position>());
     fighter& first = soldier("sword", {-15, 0});
     fighter& second = soldier("sword", {-15, -1});
     first.positions = second.positions = posts;
