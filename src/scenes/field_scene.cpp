@@ -16,6 +16,7 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/operations.h"
 #include "platform/ui/slider.h"
+#include "scenes/campaign_scene.h"
 #include "workers/farming.h"
 #include "workers/health.h"
 #include "workers/rockmine.h"
@@ -150,15 +151,9 @@ std::set<std::string> animationOperations() {
     return names;
 }
 
+// One library for every scene, checked against the operations of all the play scene's classes.
 const AnimationLibrary& gameAnimations() {
-    static const AnimationLibrary library = [] {
-        std::vector<std::string> errors;
-        AnimationLibrary lib = AnimationLibrary::load(dataFolder() + "/animations.json",
-                                                      animationOperations(), &errors);
-        for (const std::string& e : errors) debugLog(e);
-        return lib;
-    }();
-    return library;
+    return playAnimations();
 }
 
 void buildFieldScene(Scene& scene) {

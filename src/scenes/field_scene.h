@@ -13,10 +13,10 @@ class Scene;
 
 void buildFieldScene(Scene& scene);
 
-// The operations the game's classes declare, which animation events may call.
+// The operations the workers and their sounds declare, which animation events may call.
 std::set<std::string> animationOperations();
-// data/animations.json, read once and checked against animationOperations(); faults go to the
-// debug log and leave out what they spoil.
+// data/animations.json, read once and checked against the operations of every class of a play
+// scene; faults go to the debug log and leave out what they spoil.
 const AnimationLibrary& gameAnimations();
 
 }  // namespace village
