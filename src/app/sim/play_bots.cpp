@@ -5,6 +5,7 @@
 #include <charconv>
 #include <set>
 
+#include "app/sim/sim_control_actions.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
@@ -169,8 +170,11 @@ class ScriptPlayer final : public PlayAgent {
         while (next_ < lines_.size() && lines_[next_].seconds <= playerSeconds) {
             const ScriptLine& l = lines_[next_++];
             const std::string arg = l.args.empty() ? std::string() : l.args.front();
-            Button* b = findButton(scene, l.action, arg);
-            if (b && b->press()) continue;
+            if (isControlAction(l)) {
+                if (runControlAction(scene, l)) continue;
+            } else if (Button* b = findButton(scene, l.action, arg); b && b->press()) {
+                continue;
+            }
             if (skipped_) {
                 skipped_->push_back("line " + std::to_string(l.line) + ": " + l.action +
                                     (arg.empty() ? "" : " " + arg) + " is not on screen");
@@ -199,6 +203,7 @@ std::unique_ptr<PlayAgent> makeScriptPlayer(std::vector<ScriptLine> lines,
 
 bool isLevelAction(const ScriptLine& line, std::string* error) {
     const std::string where = "line " + std::to_string(line.line) + ": ";
+    if (isControlAction(line)) return checkControlAction(line, error);
     if (kKindActions.contains(line.action)) {
         if (line.args.size() != 1 || !kKinds.contains(line.args.front())) {
             *error = where + line.action + " wants one kind: f, t, m, s, a, sp or c";
