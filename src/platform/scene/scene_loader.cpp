@@ -5,6 +5,12 @@
 namespace village {
 
 void SceneLoader::add(int buildIndex, std::string name, Builder build) {
+    for (Entry& e : entries_) {
+        if (e.buildIndex == buildIndex) {  // a later registration replaces the scene
+            e = {buildIndex, std::move(name), std::move(build)};
+            return;
+        }
+    }
     entries_.push_back({buildIndex, std::move(name), std::move(build)});
 }
 

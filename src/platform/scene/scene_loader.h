@@ -22,6 +22,7 @@ class SceneLoader {
 public:
     using Builder = std::function<void(Scene&)>;
 
+    // Registering a build number again replaces that scene.
     void add(int buildIndex, std::string name, Builder build);
     bool has(int buildIndex) const { return find(buildIndex) != nullptr; }
     int indexOf(std::string_view name) const;  // -1 when unknown
