@@ -2,11 +2,19 @@
 //
 //   village [--windowed WxH] [--fullscreen] [--profile DIR] [--seed N] [--scene K]
 //           [--screenshot FILE --frames N] [--host [PORT]] [--server HOST:PORT]
-//           [--log FILE] [--verbose]
+//           [--log FILE] [--verbose] [--state FILE]
+//
+// --state FILE rewrites FILE a few times a second with what the game holds (the scene, the time
+// scale, the shown screens and the fields of the scene's managers), for end-to-end tests.
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
 #include <string>
@@ -19,16 +27,22 @@
 #include "platform/base/debug_log.h"
 #include "platform/base/paths.h"
 #include "platform/scene/engine.h"
+#include "platform/scene/state_dump.h"
 #include "platform/sdl/game_window.h"
 #include "platform/sdl/sdl_audio.h"
 #include "server/room_server.h"
+
+// Sanitizer builds: D-Bus, which SDL's desktop integration opens, keeps a buffer until exit.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n";
+}
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: village [--windowed WxH] [--fullscreen] [--profile DIR] [--seed N] [--scene K]\n"
     "               [--screenshot FILE --frames N] [--host [PORT]] [--server HOST:PORT]\n"
-    "               [--log FILE] [--verbose]\n";
+    "               [--log FILE] [--verbose] [--state FILE]\n";
 
 constexpr int kDemoLevelScene = 2;
 constexpr double kDemoSeconds = 120;
@@ -48,6 +62,7 @@ struct VillageOptions {
     std::string server;
     std::string logFile;
     bool verbose = false;
+    std::string stateFile;
 };
 
 template <class T>
@@ -119,6 +134,8 @@ std::optional<VillageOptions> parse(const std::vector<std::string>& args, std::s
             }
         } else if (a == "--log") {
             if (!value(&o.logFile)) return std::nullopt;
+        } else if (a == "--state") {
+            if (!value(&o.stateFile)) return std::nullopt;
         } else if (a == "--verbose") {
             o.verbose = true;
         } else {
@@ -128,6 +145,55 @@ std::optional<VillageOptions> parse(const std::vector<std::string>& args, std::s
     }
     if (!o.screenshot.empty() && o.frames == 0) o.frames = 60;
     return o;
+}
+
+// Kinds with this many shown behaviours or fewer are written out whole: the managers, the
+// spawners, the screens; not every unit.
+constexpr std::size_t kMaxDumpedPerKind = 12;
+
+nlohmann::json gameState(village::Engine& engine) {
+    village::Scene& scene = engine.scene();
+    nlohmann::json state = {{"frame", engine.time().frameCount()},
+                            {"scene", engine.activeSceneIndex()},
+                            {"sceneName", scene.name()},
+                            {"timeScale", engine.time().timeScale()},
+                            {"gameSeconds", engine.time().time()}};
+    nlohmann::json roots = nlohmann::json::object();
+    std::map<std::string, int> tags;
+    for (const auto& obj : scene.objects()) {
+        if (!obj) continue;
+        if (!obj->transform().parent() && !roots.contains(obj->name))
+            roots[obj->name] = obj->activeSelf();
+        if (obj->activeInHierarchy() && !obj->tag.empty()) ++tags[obj->tag];
+    }
+    state["objects"] = roots;
+    state["shownByTag"] = tags;
+    std::map<std::string, std::vector<village::Behaviour*>> byKind;
+    for (village::Behaviour* b : scene.findAll<village::Behaviour>())
+        byKind[b->typeName()].push_back(b);
+    nlohmann::json kinds = nlohmann::json::object();
+    for (auto& [kind, list] : byKind) {
+        if (list.size() > kMaxDumpedPerKind) {
+            kinds[kind] = list.size();
+            continue;
+        }
+        for (village::Behaviour* b : list)
+            kinds[kind].push_back(village::dumpBehaviour(*b)["fields"]);
+    }
+    state["behaviours"] = kinds;
+    return state;
+}
+
+// Written beside and renamed over, so a reader never sees half a file.
+void writeState(const std::string& path, const nlohmann::json& state) {
+    const std::string part = path + ".part";
+    {
+        std::ofstream out(part, std::ios::trunc);
+        if (!out) return;
+        out << state.dump();
+    }
+    std::error_code ec;
+    std::filesystem::rename(part, path, ec);
 }
 
 int headlessDemo(const VillageOptions& o) {
@@ -213,6 +279,11 @@ int main(int argc, char** argv) {
     if (!o.server.empty()) village::debugLog("match server " + o.server);
 
     window->attach(engine);
+    if (!o.stateFile.empty()) {
+        engine.addSystem(village::FramePhase::Render, [&engine, path = o.stateFile] {
+            if (engine.time().frameCount() % 10 == 0) writeState(path, gameState(engine));
+        });
+    }
     if (!engine.loader().has(o.scene)) {
         std::cerr << "village: no scene " << o.scene << "\n";
         return 2;

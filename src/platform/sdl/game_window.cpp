@@ -78,10 +78,9 @@ GameWindow::~GameWindow() {
     painter_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     if (TTF_WasInit()) TTF_Quit();
-    // The last one out lets SDL release what its drivers hold (the sound device may still be open).
-    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    // The video subsystem stays up until the process ends: shutting it down unloads the X
+    // libraries while their own caches still point into them, which leak checkers report.
 }
 
 Letterbox GameWindow::layout() const {

@@ -1,0 +1,215 @@
+// The game as a player meets it: the real `village` window under a virtual X display, driven by
+// real mouse clicks and key presses (xdotool), checked through the state file the game writes.
+//
+// The test runs itself again under `xvfb-run` so that the game and xdotool share a display; it is
+// skipped where xvfb-run or xdotool is missing.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace village {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 1280, kHeight = 720;  // the window; the layout's 1920 × 1080 scaled by 2/3
+
+bool have(const char* tool) {
+    return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string capture(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        std::array<char, 512> buf{};
+        while (std::fgets(buf.data(), buf.size(), p)) out += buf.data();
+        pclose(p);
+    }
+    return out;
+}
+
+class GameUnderTest {
+  public:
+    GameUnderTest() {
+        char pattern[] = "/tmp/village-e2e-XXXXXX";
+        dir_ = mkdtemp(pattern);
+        state_ = dir_ + "/state.json";
+        const std::string exe = VILLAGE_BIN_DIR "/village";
+        std::vector<std::string> args{
+            exe,    "--windowed", "1280x720", "--profile", dir_ + "/profile", "--state",
+            state_, "--seed",     "5",        "--log",     dir_ + "/game.log"};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, exe.c_str(), nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    }
+    ~GameUnderTest() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    bool started() const { return pid_ > 0; }
+
+    // The last state the game wrote; an empty object before the first one.
+    json state() const {
+        std::ifstream in(state_);
+        json j = json::parse(in, nullptr, false);
+        return j.is_discarded() ? json::object() : j;
+    }
+    // Polls the state until `ok` holds; false after `seconds` of wall clock.
+    bool waitFor(const std::function<bool(const json&)>& ok, double seconds) const {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (std::chrono::steady_clock::now() < end) {
+            const json s = state();
+            if (!s.empty() && ok(s)) return true;
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) return false;  // the game died
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
+    // The window, found by its title once it is on screen.
+    bool findWindow() {
+        window_ =
+            capture("timeout 20 xdotool search --sync --onlyvisible --name '^Village$' | head -n1");
+        while (!window_.empty() && (window_.back() == '\n' || window_.back() == ' '))
+            window_.pop_back();
+        return !window_.empty();
+    }
+    // A left click at a point of the 1920 × 1080 layout.
+    void click(float x, float y) const {
+        const int wx = static_cast<int>(x * kWidth / 1920),
+                  wy = static_cast<int>(y * kHeight / 1080);
+        xdotool("mousemove --window " + window_ + " " + std::to_string(wx) + " " +
+                std::to_string(wy));
+        xdotool("click 1");
+    }
+    void key(const std::string& name) const {
+        xdotool("windowfocus --sync " + window_);
+        xdotool("key " + name);
+    }
+    // Asks the game to close as the window manager would and answers its exit status.
+    int close() {
+        kill(pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    std::string log() const {
+        std::ifstream in(dir_ + "/game.log");
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+  private:
+    static void xdotool(const std::string& args) {
+        EXPECT_EQ(std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()), 0) << args;
+    }
+    std::string dir_, state_, window_;
+    pid_t pid_ = -1;
+};
+
+const json& ledger(const json& s) {
+    return s["behaviours"]["colletion"][0];
+}
+
+json spawner(const json& s, const char* flag) {
+    for (const json& sp : s["behaviours"]["spond"])
+        if (sp.value(flag, false)) return sp;
+    return json::object();
+}
+
+void playAsAPlayer() {
+    GameUnderTest game;
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.findWindow()) << "no window titled Village";
+
+    // The start scene boots through the loading screen into the menu.
+    ASSERT_TRUE(game.waitFor([](const json& s) { return s["scene"] == 1; }, 40)) << game.log();
+    game.click(960, 480);  // CAMPAIGN
+    ASSERT_TRUE(game.waitFor([](const json& s) { return s["scene"] == 2; }, 30)) << game.log();
+
+    // The gatherers bring in enough for a farmer.
+    ASSERT_TRUE(game.waitFor(
+        [](const json& s) {
+            const json& l = ledger(s);
+            return l["food"] >= 125 && l["wood"] >= 100 && l["rock"] >= 100;
+        },
+        90));
+    const json before = ledger(game.state());
+    game.click(135, 980);  // the FARMER button
+    ASSERT_TRUE(game.waitFor(
+        [&](const json& s) {
+            return ledger(s)["workers"] == before["workers"].get<int>() + 1 &&
+                   ledger(s)["food"] <= before["food"].get<float>() - 125 + 1e-3;
+        },
+        10))
+        << "the purchase did not reach the ledger: " << ledger(game.state());
+
+    // An attack order by its key.
+    EXPECT_FALSE(spawner(game.state(), "isSword").value("startFight", true));
+    game.key("a");
+    EXPECT_TRUE(game.waitFor(
+        [](const json& s) { return spawner(s, "isSword").value("startFight", false); }, 10));
+
+    // Escape pauses; the resume button plays on.
+    game.key("Escape");
+    ASSERT_TRUE(game.waitFor(
+        [](const json& s) {
+            return s["timeScale"] == 0 && s["objects"].value("pause menu", false);
+        },
+        10));
+    const json paused = game.state();
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    EXPECT_EQ(game.state()["gameSeconds"], paused["gameSeconds"]);  // play time stands still
+    game.click(960, 475);                                           // RESUME
+    EXPECT_TRUE(game.waitFor(
+        [](const json& s) {
+            return s["timeScale"] == 1.5 && !s["objects"].value("pause menu", true);
+        },
+        10));
+
+    EXPECT_EQ(game.close(), 0);
+}
+
+TEST(WindowE2ETest, APlayerBuysOrdersPausesAndResumes) {
+    if (std::getenv("VILLAGE_E2E_DISPLAY")) {
+        playAsAPlayer();
+        return;
+    }
+    if (!have("xvfb-run") || !have("xdotool"))
+        GTEST_SKIP() << "needs xvfb-run and xdotool (make deps)";
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const std::string out =
+        capture("VILLAGE_E2E_DISPLAY=1 xvfb-run -a -s '-screen 0 1280x720x24' '" + self +
+                "' --gtest_filter=WindowE2ETest.APlayerBuysOrdersPausesAndResumes 2>&1");
+    EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace village
