@@ -106,7 +106,8 @@ void boosts(Scene& scene, powerManage& power) {
         btnFilled& filled = fillObj.addComponent<btnFilled>();
         filled.image = &fill;
         *fills[i] = &filled;
-        *counts[i] = &label(scene, "boost count", box(x + 62, 127, 44, 36), 28, &b.gameObject());
+        // Under the caption, clear of the shortcut badge in the corner.
+        *counts[i] = &label(scene, "boost count", box(x, 192, 108, 36), 30, &b.gameObject());
     }
 }
 
