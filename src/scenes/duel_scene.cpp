@@ -73,9 +73,7 @@ class Mirror {
         done_[&original] = &copy;
         return copy;
     }
-    GameObject* of(const Ref<GameObject>& original) {
-        return original ? &of(*original) : nullptr;
-    }
+    GameObject* of(const Ref<GameObject>& original) { return original ? &of(*original) : nullptr; }
     template <class B>
     std::vector<Ref<B>> list(const std::vector<Ref<B>>& originals) {
         std::vector<Ref<B>> out;
@@ -213,7 +211,7 @@ void buildDuelScene(Scene& scene, const MenuLayout& layout) {
     }
     side.village = &scene.createObject("computer village");
     Mirror mirror(scene);
-    spond* kinds[] = {hub->Farmersp.get(), hub->Treeesp.get(), hub->Minesp.get(),
+    spond* kinds[] = {hub->Farmersp.get(), hub->Treeesp.get(),  hub->Minesp.get(),
                       hub->Swordsp.get(),  hub->Archersp.get(), hub->Spearsp.get(),
                       hub->Catsp.get()};
     if (kinds[0] && kinds[0]->workers) {
