@@ -112,8 +112,9 @@ Figure figure(Scene& scene, const std::string& kind, const char* tag, Vec2 at, f
         sort.groundHit = &feet;
         f.legs->sortting.emplace_back(&sort);
     }
+    // A plain body: contacts are reported only where a trigger takes part (a melee fighter's
+    // reach, a home, a field, a stone's impact), which keeps a crowded battle cheap.
     auto& body = root.addComponent<BoxCollider2D>();
-    body.isTrigger = true;
     body.size = {0.9f, 1.6f};
     body.offset = {0, 0.8f};
     if (withHealth) {
@@ -196,7 +197,7 @@ std::vector<Ref<GameObject>> homes(Scene& scene, const json& list, bool enemySid
         h.addComponent<SpriteRenderer>().sprite = enemySide ? "enemyHome" : "home";
         h.addComponent<sorttingOrder>().staticObject = true;
         auto& area = h.addComponent<BoxCollider2D>();
-        area.isTrigger = true;
+        area.isTrigger = !enemySide;  // the village's gatherers pay in on touching their homes
         area.size = size;
         area.offset = {0, size.y / 2};
         auto& life = h.addComponent<health>();
@@ -274,6 +275,11 @@ GameObject& unitTemplate(Scene& scene, Field& f, const std::string& kindName, co
         if (unit.archer) {
             unit.arrow =
                 &launcher(scene, *fig.root, *f.flights, unit.isCat, k.value("stoneRange", 2.0f));
+        } else {
+            // A melee strike lands on what the body touches: a trigger as wide as the reach.
+            auto* body = fig.root->getComponent<BoxCollider2D>();
+            body->isTrigger = true;
+            body->size.x = 2 * unit.distanceEnemy - 0.6f;
         }
     }
     fig.root->setActive(false);

@@ -63,7 +63,6 @@ class CombatField : public ::testing::Test {
         m.limitLeft = limitLeft;
         m.limitRight = limitRight;
         auto& body = o.addComponent<BoxCollider2D>();
-        body.isTrigger = true;
         body.size = {0.9f, 1.6f};
         if (withHealth) {
             auto& h = o.addComponent<health>();
@@ -92,7 +91,9 @@ class CombatField : public ::testing::Test {
             f.archer = true;
             f.arrow = &launcher(m.gameObject());
         } else {
-            m.gameObject().getComponent<BoxCollider2D>()->size = {2.4f, 1.6f};  // its reach
+            auto* reach = m.gameObject().getComponent<BoxCollider2D>();
+            reach->isTrigger = true;
+            reach->size = {2.4f, 1.6f};
         }
         return f;
     }
