@@ -12,6 +12,7 @@
 #include "core/colletion.h"
 #include "core/levelManage.h"
 #include "platform/base/paths.h"
+#include "platform/physics/physics_world.h"
 #include "platform/scene/engine.h"
 #include "platform/settings/settings.h"
 #include "scenes/campaign_scene.h"
@@ -31,8 +32,8 @@ struct Battle {
         // Sturdy on both sides, so the battle stays full while it is measured.
         Settings& s = engine.settings();
         s.setInt("level", 5);  // archers in the army: 100 copies of each template
-        for (const char* key : {"swordHealth", "archerHealth", "spreaHealth", "catHealth", "farmerHealth",
-                                "treeHealth", "minerHealth"}) {
+        for (const char* key : {"swordHealth", "archerHealth", "spreaHealth", "catHealth",
+                                "farmerHealth", "treeHealth", "minerHealth"}) {
             s.setFloat(key, 1e6f);
         }
         s.setFloat("homeHealth", 1e9f);
@@ -88,11 +89,14 @@ void BM_FullBattle(benchmark::State& state) {
         }
     }
     // Seconds of the player's clock simulated per second of wall clock.
-    state.counters["x_real_time"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * toSeconds(kFrame), benchmark::Counter::kIsRate);
+    state.counters["x_real_time"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * toSeconds(kFrame), benchmark::Counter::kIsRate);
     state.counters["units"] = static_cast<double>(battle.army->people.size());
     state.counters["enemies"] = battle.shownEnemies();
     state.counters["in_flight_max"] = flyingMost;
+    state.counters["contacts"] =
+        static_cast<double>(PhysicsWorld::of(battle.engine).contactCount());
+    state.counters["bodies"] = static_cast<double>(PhysicsWorld::of(battle.engine).bodyCount());
 }
 BENCHMARK(BM_FullBattle)->Unit(benchmark::kMicrosecond)->MinTime(3);
 
