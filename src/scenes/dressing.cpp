@@ -205,7 +205,8 @@ void hudPictures(Scene& scene) {
         GameObject* caption = scene.findObject(labels[i]);
         Text* t = caption ? caption->getComponent<Text>() : nullptr;
         if (!t) continue;
-        picture(scene, icons[i], {{t->rect.position.x + 14, 52}, {40, 40}});
+        // Left of the caption, clear of the number below it.
+        picture(scene, icons[i], {{t->rect.position.x + t->rect.size.x / 2 - 70, 10}, {36, 36}});
     }
 }
 

@@ -58,7 +58,7 @@ Painter::Painter(SDL_Renderer* renderer) : renderer_(renderer) {
 }
 
 Painter::~Painter() {
-    for (auto& [key, t] : texts_) SDL_DestroyTexture(t.texture);
+    if (page_) SDL_DestroyTexture(page_);
     for (auto& [size, f] : fonts_) TTF_CloseFont(f);
 }
 
@@ -67,7 +67,9 @@ void Painter::fillRect(const PixelRect& r, Color c) {
     const SDL_Color s = toSdl(c);
     SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
     const SDL_FRect f{r.x, r.y, r.w, r.h};
+    if (s.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);  // nothing to mix
     SDL_RenderFillRectF(renderer_, &f);
+    if (s.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 void Painter::outlineRect(const PixelRect& r, Color c, float t) {
@@ -83,6 +85,89 @@ void Painter::roundedRect(const PixelRect& r, float radius, Color c) {
         fillRect(r, c);
         return;
     }
+    if (c.a <= 0) return;
+    const int w = static_cast<int>(std::lround(r.w)), h = static_cast<int>(std::lround(r.h));
+    const int rad = static_cast<int>(std::lround(radius));
+    if (w < 4 || h < 4 || w > 2048 || h > 2048) {
+        roundedRectGeometry(r, radius, c);
+        return;
+    }
+    const long long key =
+        (static_cast<long long>(w) << 32) | (static_cast<long long>(h) << 12) | rad;
+    auto it = shapes_.find(key);
+    if (it == shapes_.end()) {
+        Slot slot;
+        if (!place(w, h, &slot)) {
+            roundedRectGeometry(r, radius, c);
+            return;
+        }
+        SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+        SDL_Rect clip;
+        SDL_RenderGetClipRect(renderer_, &clip);
+        const bool clipped = SDL_RenderIsClipEnabled(renderer_);
+        SDL_SetRenderTarget(renderer_, page_);
+        const SDL_Rect area{slot.x, slot.y, w, h};
+        SDL_RenderSetClipRect(renderer_, &area);
+        roundedRectGeometry({static_cast<float>(slot.x), static_cast<float>(slot.y),
+                             static_cast<float>(w), static_cast<float>(h)},
+                            static_cast<float>(rad), {1, 1, 1, 1});
+        SDL_SetRenderTarget(renderer_, before);
+        SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+        it = shapes_.emplace(key, slot).first;
+    }
+    copySlot(it->second, c, PixelRect{r.x, r.y, static_cast<float>(w), static_cast<float>(h)});
+}
+
+void Painter::copySlot(const Slot& slot, Color c, const PixelRect& to) {
+    const SDL_FRect dst{to.x, to.y, to.w, to.h};
+    const SDL_Color s = toSdl(c);
+    SDL_SetTextureColorMod(page_, s.r, s.g, s.b);
+    SDL_SetTextureAlphaMod(page_, s.a);
+    const SDL_Rect src{slot.x, slot.y, slot.w, slot.h};
+    SDL_RenderCopyF(renderer_, page_, &src, &dst);
+}
+
+bool Painter::place(int w, int h, Slot* out) {
+    constexpr int kGap = 2;
+    if (w > kPageSize / 2 || h > kPageSize / 4) return false;
+    if (!page_) {
+        page_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                  kPageSize, kPageSize);
+        if (!page_) return false;
+        SDL_SetTextureBlendMode(page_, SDL_BLENDMODE_BLEND);
+        wipePage();
+    }
+    if (shelfX_ + w + kGap > kPageSize) {
+        shelfX_ = 0;
+        shelfY_ += shelfH_ + kGap;
+        shelfH_ = 0;
+    }
+    if (shelfY_ + h + kGap > kPageSize) wipePage();
+    *out = {shelfX_, shelfY_, w, h, true};
+    shelfX_ += w + kGap;
+    shelfH_ = std::max(shelfH_, h);
+    return true;
+}
+
+void Painter::wipePage() {
+    // What was drawn from the page this frame is already queued; the renderer flushes it when
+    // the target changes, before the wipe.
+    SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(renderer_, &clip);
+    const bool clipped = SDL_RenderIsClipEnabled(renderer_);
+    SDL_SetRenderTarget(renderer_, page_);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 0);
+    SDL_RenderClear(renderer_);
+    SDL_SetRenderTarget(renderer_, before);
+    SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+    texts_.clear();
+    shapes_.clear();
+    shelfX_ = shelfY_ = shelfH_ = 0;
+}
+
+void Painter::roundedRectGeometry(const PixelRect& r, float radius, Color c) {
     std::vector<Vec2> rim;
     const int steps = std::max(3, segmentsFor(radius) / 4);
     const Vec2 corners[4] = {{r.x + r.w - radius, r.y + radius},
@@ -178,33 +263,34 @@ TTF_Font* Painter::font(int pixelSize, bool bold) {
     return f;
 }
 
-Painter::CachedText* Painter::cachedText(const std::string& text, int pixelSize, bool bold) {
+const Painter::Slot* Painter::cachedText(const std::string& text, int pixelSize, bool bold) {
     std::string key = std::to_string(bold ? -pixelSize : pixelSize);
     key += '|';
     key += text;
-    if (auto it = texts_.find(key); it != texts_.end()) {
-        it->second.lastUsed = frame_;
-        return it->second.texture ? &it->second : nullptr;
-    }
-    CachedText entry;
-    entry.lastUsed = frame_;
+    if (auto it = texts_.find(key); it != texts_.end())
+        return it->second.ok ? &it->second : nullptr;
+    Slot slot;
     if (TTF_Font* f = font(pixelSize, bold)) {
         if (SDL_Surface* s =
                 TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255})) {
-            entry.texture = SDL_CreateTextureFromSurface(renderer_, s);
-            entry.w = s->w;
-            entry.h = s->h;
+            SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+            if (argb && place(argb->w, argb->h, &slot)) {
+                const SDL_Rect area{slot.x, slot.y, slot.w, slot.h};
+                if (SDL_UpdateTexture(page_, &area, argb->pixels, argb->pitch) != 0)
+                    slot.ok = false;
+            }
+            if (argb) SDL_FreeSurface(argb);
             SDL_FreeSurface(s);
         }
     }
-    auto& stored = texts_[key] = entry;
-    return stored.texture ? &stored : nullptr;
+    auto& stored = texts_[key] = slot;
+    return stored.ok ? &stored : nullptr;
 }
 
 float Painter::textWidth(const std::string& text, float pixelSize, bool bold) {
     if (text.empty()) return 0;
     const int size = std::max(4, static_cast<int>(std::lround(pixelSize)));
-    CachedText* t = cachedText(text, size, bold);
+    const Slot* t = cachedText(text, size, bold);
     return t ? static_cast<float>(t->w) : 0;
 }
 
@@ -212,7 +298,7 @@ void Painter::text(const std::string& text, float pixelSize, Color c, const Pixe
                    TextAlign align, bool bold) {
     if (text.empty() || c.a <= 0) return;
     const int size = std::max(4, static_cast<int>(std::lround(pixelSize)));
-    CachedText* t = cachedText(text, size, bold);
+    const Slot* t = cachedText(text, size, bold);
     if (!t) return;
     float w = static_cast<float>(t->w), h = static_cast<float>(t->h);
     // A label wider than its box shrinks to fit rather than spilling over its neighbours.
@@ -223,24 +309,7 @@ void Painter::text(const std::string& text, float pixelSize, Color c, const Pixe
     float x = box.x;
     if (align == TextAlign::Center) x = box.x + (box.w - w) / 2;
     if (align == TextAlign::Right) x = box.x + box.w - w;
-    const SDL_FRect dst{x, box.y + (box.h - h) / 2, w, h};
-    const SDL_Color s = toSdl(c);
-    SDL_SetTextureColorMod(t->texture, s.r, s.g, s.b);
-    SDL_SetTextureAlphaMod(t->texture, s.a);
-    SDL_RenderCopyF(renderer_, t->texture, nullptr, &dst);
-}
-
-void Painter::endFrame() {
-    ++frame_;
-    if (frame_ % 60 != 0) return;
-    for (auto it = texts_.begin(); it != texts_.end();) {
-        if (frame_ - it->second.lastUsed > 300) {
-            SDL_DestroyTexture(it->second.texture);
-            it = texts_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    copySlot(*t, c, PixelRect{x, box.y + (box.h - h) / 2, w, h});
 }
 
 }  // namespace village

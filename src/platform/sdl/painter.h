@@ -1,8 +1,8 @@
 #pragma once
 // Drawing primitives over one SDL renderer, in window pixels: filled and rounded rectangles,
 // circles, pie slices (radial fills), and text in the game's typeface. Text is rendered once per
-// string and size into a white texture and tinted when drawn; textures not drawn for a while are
-// let go so changing labels (counters, timers) do not pile up.
+// string and size, white, onto a shared page and tinted when drawn; rounded boxes are kept the
+// same way by size: a copy costs far less than shaping the box anew every frame.
 
 #include <memory>
 #include <string>
@@ -33,6 +33,8 @@ class Painter {
     void fillRect(const PixelRect& r, Color c);
     void outlineRect(const PixelRect& r, Color c, float thickness);
     void roundedRect(const PixelRect& r, float radius, Color c);
+    // The same shaped anew, not from the cache (for painting into textures).
+    void roundedRectGeometry(const PixelRect& r, float radius, Color c);
     void circle(Vec2 center, float radius, Color c);
     void ring(Vec2 center, float radius, float thickness, Color c);
     // The share `fraction` of a disc, clockwise from twelve o'clock.
@@ -48,22 +50,30 @@ class Painter {
     // Width in pixels `text` would take.
     float textWidth(const std::string& text, float pixelSize, bool bold = true);
 
-    // Call once a frame after drawing: drops text textures unused for a few seconds.
-    void endFrame();
+    // Call once a frame after drawing.
+    void endFrame() { ++frame_; }
 
   private:
-    struct CachedText {
-        SDL_Texture* texture = nullptr;
-        int w = 0, h = 0;
-        long long lastUsed = 0;
+    // A place on the label page; every label and box shares one texture, so the interface is
+    // a few batches for the renderer. A full page is wiped and refilled as things are drawn.
+    struct Slot {
+        int x = 0, y = 0, w = 0, h = 0;
+        bool ok = false;
     };
+    static constexpr int kPageSize = 2048;
     TTF_Font* font(int pixelSize, bool bold);
-    CachedText* cachedText(const std::string& text, int pixelSize, bool bold);
+    const Slot* cachedText(const std::string& text, int pixelSize, bool bold);
+    bool place(int w, int h, Slot* out);
+    void wipePage();
+    void copySlot(const Slot& slot, Color c, const PixelRect& dst);
 
     SDL_Renderer* renderer_;
     std::string fontPath_, boldFontPath_;
     std::unordered_map<int, TTF_Font*> fonts_;  // by pixel size, negative for bold
-    std::unordered_map<std::string, CachedText> texts_;
+    std::unordered_map<std::string, Slot> texts_;
+    std::unordered_map<long long, Slot> shapes_;  // white rounded boxes by size
+    SDL_Texture* page_ = nullptr;
+    int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
     long long frame_ = 0;
 };
 

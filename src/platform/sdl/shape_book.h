@@ -46,6 +46,7 @@ struct SpriteRecipe {
     // Texture pixels per world unit; 0 takes the book's. Big backdrops need few, sprites that
     // the scene scales up need many.
     float pixelsPerUnit = 0;
+    bool opaque = false;  // no see-through pixel: drawn without blending, and no tint alpha
     std::vector<Shape> shapes;
 };
 

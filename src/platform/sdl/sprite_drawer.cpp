@@ -25,15 +25,18 @@ ShapeBook loadBook() {
 }
 
 // Paints one recipe into a box of W × H pixels (shape coordinates are shares, y up).
-void paintRecipe(Painter& p, const SpriteRecipe& r, float W, float H, Vec2 offset) {
-    auto at = [&](Vec2 s) { return Vec2{offset.x + s.x * W, offset.y + (1 - s.y) * H}; };
+void paintRecipe(Painter& p, const SpriteRecipe& r, float W, float H, Vec2 offset, bool mirror) {
+    auto at = [&](Vec2 s) {
+        return Vec2{offset.x + (mirror ? 1 - s.x : s.x) * W, offset.y + (1 - s.y) * H};
+    };
     for (const Shape& s : r.shapes) {
         switch (s.kind) {
             case Shape::Kind::Rect: {
-                const Vec2 topLeft = at({s.points[0].x, s.points[0].y + s.points[1].y});
+                const float left = mirror ? s.points[0].x + s.points[1].x : s.points[0].x;
+                const Vec2 topLeft = at({left, s.points[0].y + s.points[1].y});
                 const PixelRect rect{topLeft.x, topLeft.y, s.points[1].x * W, s.points[1].y * H};
                 if (s.radius > 0)
-                    p.roundedRect(rect, s.radius * W, s.color);
+                    p.roundedRectGeometry(rect, s.radius * W, s.color);
                 else
                     p.fillRect(rect, s.color);
                 break;
@@ -101,39 +104,104 @@ SpriteDrawer::~SpriteDrawer() {
 }
 
 void SpriteDrawer::clearCache() {
-    for (auto& [name, t] : textures_)
-        if (t.texture) SDL_DestroyTexture(t.texture);
+    for (SDL_Texture* t : pages_) SDL_DestroyTexture(t);
+    for (SDL_Texture* t : own_) SDL_DestroyTexture(t);
+    pages_.clear();
+    own_.clear();
     textures_.clear();
+    shelfX_ = shelfY_ = shelfH_ = 0;
 }
 
-const SpriteDrawer::Texture* SpriteDrawer::texture(const std::string& sprite) {
-    if (auto it = textures_.find(sprite); it != textures_.end())
-        return it->second.texture ? &it->second : nullptr;
-    Texture& t = textures_[sprite];
-    t.recipe = book_.sprite(sprite);
-    if (!t.recipe) return nullptr;
+bool SpriteDrawer::allocate(int w, int h, Place* at) {
+    constexpr int kGap = 2;  // keeps neighbours out of each other's filtering
     SDL_Renderer* r = painter_.renderer();
-    const float ppu = t.recipe->pixelsPerUnit > 0 ? t.recipe->pixelsPerUnit : book_.pixelsPerUnit();
-    const int w = std::max(1, static_cast<int>(std::ceil(t.recipe->size.x * ppu)));
-    const int h = std::max(1, static_cast<int>(std::ceil(t.recipe->size.y * ppu)));
-    t.texture = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-    if (!t.texture) {
-        debugLog("shapes: no texture for " + sprite + ": " + SDL_GetError());
-        return nullptr;
+    if (w > kLargest || h > kLargest) {
+        SDL_Texture* t =
+            SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!t) return false;
+        own_.push_back(t);
+        *at = {t, 0, 0};
+        return true;
     }
-    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    if (!pages_.empty() && shelfX_ + w + kGap > kPageSize) {
+        shelfX_ = 0;
+        shelfY_ += shelfH_ + kGap;
+        shelfH_ = 0;
+    }
+    if (pages_.empty() || shelfY_ + h + kGap > kPageSize) {
+        SDL_Texture* page = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                              kPageSize, kPageSize);
+        if (!page) return false;
+        SDL_SetTextureBlendMode(page, SDL_BLENDMODE_BLEND);
+        SDL_Texture* before = SDL_GetRenderTarget(r);
+        SDL_SetRenderTarget(r, page);
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+        SDL_RenderClear(r);
+        SDL_SetRenderTarget(r, before);
+        pages_.push_back(page);
+        shelfX_ = shelfY_ = shelfH_ = 0;
+    }
+    *at = {pages_.back(), shelfX_, shelfY_};
+    shelfX_ += w + kGap;
+    shelfH_ = std::max(shelfH_, h);
+    return true;
+}
+
+SpriteDrawer::Place SpriteDrawer::paint(const SpriteRecipe& recipe, int w, int h, bool mirror) {
+    Place at;
+    if (!allocate(w, h, &at)) return {};
+    SDL_Renderer* r = painter_.renderer();
     SDL_Texture* before = SDL_GetRenderTarget(r);
     SDL_Rect clip;
     SDL_RenderGetClipRect(r, &clip);
     const bool clipped = SDL_RenderIsClipEnabled(r);
-    SDL_SetRenderTarget(r, t.texture);
-    SDL_RenderSetClipRect(r, nullptr);
+    SDL_SetRenderTarget(r, at.texture);
+    const SDL_Rect slot{at.x, at.y, w, h};
+    SDL_RenderSetClipRect(r, &slot);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
-    SDL_RenderClear(r);
-    paintRecipe(painter_, *t.recipe, static_cast<float>(w), static_cast<float>(h), {});
+    SDL_RenderFillRect(r, &slot);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    paintRecipe(painter_, recipe, static_cast<float>(w), static_cast<float>(h),
+                {static_cast<float>(at.x), static_cast<float>(at.y)}, mirror);
     SDL_SetRenderTarget(r, before);
     SDL_RenderSetClipRect(r, clipped ? &clip : nullptr);
+    return at;
+}
+
+const SpriteDrawer::Texture* SpriteDrawer::texture(const std::string& sprite) {
+    if (auto it = textures_.find(sprite); it != textures_.end())
+        return it->second.picture.texture ? &it->second : nullptr;
+    Texture& t = textures_[sprite];
+    t.recipe = book_.sprite(sprite);
+    if (!t.recipe) return nullptr;
+    const float ppu = t.recipe->pixelsPerUnit > 0 ? t.recipe->pixelsPerUnit : book_.pixelsPerUnit();
+    t.w = std::max(1, static_cast<int>(std::ceil(t.recipe->size.x * ppu)));
+    t.h = std::max(1, static_cast<int>(std::ceil(t.recipe->size.y * ppu)));
+    t.picture = paint(*t.recipe, t.w, t.h, false);
+    if (!t.picture.texture) {
+        debugLog("shapes: no texture for " + sprite + ": " + SDL_GetError());
+        return nullptr;
+    }
+    // A backdrop with no see-through pixel is copied, not blended: much cheaper over a screenful.
+    if (t.recipe->opaque && t.picture.x == 0 && t.picture.y == 0 &&
+        std::find(own_.begin(), own_.end(), t.picture.texture) != own_.end())
+        SDL_SetTextureBlendMode(t.picture.texture, SDL_BLENDMODE_NONE);
+    else if (t.picture.texture)
+        SDL_SetTextureBlendMode(t.picture.texture, SDL_BLENDMODE_BLEND);
     return &t;
+}
+
+SpriteDrawer::Place SpriteDrawer::mirrored(Texture& t) {
+    if (!t.mirrored.texture) {
+        t.mirrored = paint(*t.recipe, t.w, t.h, true);
+        if (t.mirrored.texture) {
+            SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+            SDL_GetTextureBlendMode(t.picture.texture, &mode);
+            SDL_SetTextureBlendMode(t.mirrored.texture, mode);
+        }
+    }
+    return t.mirrored;
 }
 
 void SpriteDrawer::draw(Engine& engine, const Letterbox& box) {
@@ -258,12 +326,25 @@ void SpriteDrawer::drawSprite(const Texture& t, const Placed& at, bool flipX, Co
         dst.y + h < static_cast<float>(box.y) - reach)
         return;
     auto byte = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
-    SDL_SetTextureColorMod(t.texture, byte(tint.r), byte(tint.g), byte(tint.b));
-    SDL_SetTextureAlphaMod(t.texture, byte(tint.a));
-    const SDL_FPoint pivot{px, py};
-    const int flip = (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | (mirrorY ? SDL_FLIP_VERTICAL : 0);
-    SDL_RenderCopyExF(painter_.renderer(), t.texture, nullptr, &dst, -at.rotation, &pivot,
-                      static_cast<SDL_RendererFlip>(flip));
+    const float angle = -at.rotation;
+    const bool turned = std::abs(angle) > 0.01f;
+    // Straight sprites are plain copies (a cached mirror image for the ones facing left); only
+    // turned ones take the renderer's slower rotating copy.
+    const bool useMirror = mirrorX && !mirrorY;  // a left-facing figure turning its tool too
+    const Place place = useMirror ? mirrored(const_cast<Texture&>(t)) : t.picture;
+    if (!place.texture) return;
+    const SDL_Rect src{place.x, place.y, t.w, t.h};
+    SDL_SetTextureColorMod(place.texture, byte(tint.r), byte(tint.g), byte(tint.b));
+    SDL_SetTextureAlphaMod(place.texture, byte(tint.a));
+    if (!turned && !mirrorY) {
+        SDL_RenderCopyF(painter_.renderer(), place.texture, &src, &dst);
+    } else {
+        const SDL_FPoint pivot{px, py};
+        const int flip =
+            mirrorY && !useMirror ? (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | SDL_FLIP_VERTICAL : 0;
+        SDL_RenderCopyExF(painter_.renderer(), place.texture, &src, &dst, angle, &pivot,
+                          static_cast<SDL_RendererFlip>(flip));
+    }
     ++drawn_;
 }
 
@@ -274,9 +355,10 @@ bool SpriteDrawer::drawIcon(const std::string& name, const PixelRect& box, Color
     const float w = t->recipe->size.x * k, h = t->recipe->size.y * k;
     const SDL_FRect dst{box.x + (box.w - w) / 2, box.y + (box.h - h) / 2, w, h};
     auto byte = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
-    SDL_SetTextureColorMod(t->texture, byte(tint.r), byte(tint.g), byte(tint.b));
-    SDL_SetTextureAlphaMod(t->texture, byte(tint.a));
-    SDL_RenderCopyF(painter_.renderer(), t->texture, nullptr, &dst);
+    const SDL_Rect src{t->picture.x, t->picture.y, t->w, t->h};
+    SDL_SetTextureColorMod(t->picture.texture, byte(tint.r), byte(tint.g), byte(tint.b));
+    SDL_SetTextureAlphaMod(t->picture.texture, byte(tint.a));
+    SDL_RenderCopyF(painter_.renderer(), t->picture.texture, &src, &dst);
     return true;
 }
 

@@ -49,10 +49,20 @@ class SpriteDrawer {
     int drawnLastFrame() const { return drawn_; }
 
   private:
-    struct Texture {
+    // Where a sprite's picture is: a place on an atlas page shared with other sprites (so a
+    // crowd of figures is one batch for the renderer), or a texture of its own for big ones.
+    struct Place {
         SDL_Texture* texture = nullptr;
-        const SpriteRecipe* recipe = nullptr;
+        int x = 0, y = 0;
     };
+    struct Texture {
+        Place picture;
+        Place mirrored;  // painted the first time the sprite faces left
+        const SpriteRecipe* recipe = nullptr;
+        int w = 0, h = 0;
+    };
+    static constexpr int kPageSize = 2048;
+    static constexpr int kLargest = 512;  // bigger sprites get their own texture
     struct View {
         Vec2 center;  // world point at the middle of the picture
         float pixelsPerUnit;
@@ -73,6 +83,9 @@ class SpriteDrawer {
         bool shown;
     };
     const Texture* texture(const std::string& sprite);
+    Place mirrored(Texture& t);
+    Place paint(const SpriteRecipe& recipe, int w, int h, bool mirror);
+    bool allocate(int w, int h, Place* at);
     void drawWorldBars(const Scene& scene, const View& view);
     void drawFigure(const SpriteRenderer& r, const std::vector<FigurePart>& parts,
                     const View& view);
@@ -82,7 +95,10 @@ class SpriteDrawer {
     Painter& painter_;
     ShapeBook book_;
     std::unordered_map<std::string, Texture> textures_;
-    std::unordered_set<std::string> unknown_;  // reported once each
+    std::vector<SDL_Texture*> pages_;
+    std::vector<SDL_Texture*> own_;
+    int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;  // packing on the last page, row by row
+    std::unordered_set<std::string> unknown_;   // reported once each
     std::vector<const SpriteRenderer*> order_;
     std::vector<PartPose> poses_;
     int drawn_ = 0;
