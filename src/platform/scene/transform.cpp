@@ -64,11 +64,16 @@ void Transform::setParent(GameObject* parent, bool worldPositionStays) {
     if (parent && parent->transform().isChildOf(*owner_)) return;  // would make a loop
     const Vec2 world = position();
     const float worldRotation = rotation();
+    const Vec2 worldScale = lossyScale();
     const bool wasActive = owner_->activeInHierarchy();
     detachFromParent();
     parent_ = parent;
     if (parent_) parent_->transform().children_.push_back(owner_);
     if (worldPositionStays) {
+        // Size too: an arrow that sticks into a target must not take on the target's scale.
+        const Vec2 p = parent_ ? parent_->transform().lossyScale() : Vec2{1, 1};
+        localScale_ = {p.x != 0 ? worldScale.x / p.x : worldScale.x,
+                       p.y != 0 ? worldScale.y / p.y : worldScale.y};
         setPosition(world);
         setRotation(worldRotation);
     }
