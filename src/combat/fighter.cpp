@@ -7,6 +7,8 @@
 #include "combat/field_rules.h"
 #include "combat/position.h"
 #include "combat/spondenemy.h"
+#include "control/controler.h"
+#include "control/playerControler.h"
 #include "core/colletion.h"
 #include "platform/animation/animator.h"
 #include "platform/base/debug_log.h"
@@ -18,6 +20,7 @@
 namespace village {
 
 void fighter::start() {
+    playerControler = findFirst<village::playerControler>();
     colletion = findFirst<village::colletion>();
     for (const Ref<village::position>& p : positions) {
         village::position* post = p.get();
@@ -229,7 +232,17 @@ void fighter::stopFight() {
     if (!isSafe && !isControl) backToPost();
 }
 
+void fighter::onTap() {
+    village::controler* c = controler.get();
+    village::playerControler* selector = playerControler.get();
+    if (!c || !selector || !selector->isAvailable) return;
+    c->iscontrol = true;
+    isControl = true;
+    selector->setControl(*this);
+}
+
 void fighter::disableControl() {
+    if (village::controler* c = controler.get()) c->iscontrol = false;
     isControl = false;
     if (village::movement* m = movement.get()) m->moveWorkPlace();
 }
@@ -321,6 +334,8 @@ void fighter::visit(Fields& f) {
     f("setspeed", setspeed);
     f("controlset", controlset);
     f("isControl", isControl);
+    f("controler", controler);
+    f("playerControler", playerControler);
     f("trgTree", trgTree);
     f("tTree", tTree);
     f("con", con);

@@ -17,7 +17,9 @@ class Animator;
 class arrow;
 class back;
 class colletion;
+class controler;
 class movement;
+class playerControler;
 class position;
 class spondenemy;
 
@@ -62,10 +64,12 @@ class fighter : public Behaviour {
     float startTime = 0;
     bool setspeed = false;
     bool controlset = false;
-    bool isControl = false;  // the player steers this unit directly
-    bool trgTree = false;    // an opposing object is in trigger contact
-    Ref<GameObject> tTree;   // that object
-    Ref<GameObject> con;     // marker shown while the unit is steered
+    bool isControl = false;                         // the player steers this unit directly
+    Ref<village::controler> controler;              // its joystick steering
+    Ref<village::playerControler> playerControler;  // found at start
+    bool trgTree = false;                           // an opposing object is in trigger contact
+    Ref<GameObject> tTree;                          // that object
+    Ref<GameObject> con;                            // marker shown while the unit is steered
 
     void start() override;
     void update() override;
@@ -73,6 +77,7 @@ class fighter : public Behaviour {
     void onTriggerEnter(GameObject& other) override;
     void onTriggerStay(GameObject& other) override;
     void onTriggerExit(GameObject& other) override;
+    void onTap() override;
     void visit(Fields& f) override;
     void operations(Operations& ops) override;
 

@@ -15,6 +15,7 @@
 #include "combat/spond.h"
 #include "combat/spondAll.h"
 #include "combat/spondenemy.h"
+#include "control/controler.h"
 #include "core/colletion.h"
 #include "core/keys.h"
 #include "core/levelManage.h"
@@ -482,6 +483,12 @@ void buildCampaignScene(Scene& scene, const MenuLayout& layout) {
                     {hub.Farmersp.get(), hub.Treeesp.get(), hub.Minesp.get(), hub.Swordsp.get(),
                      hub.Archersp.get(), hub.Spearsp.get(), hub.Catsp.get()},
                     view);
+    // Fighters take their joystick steering from their template, as the gatherers do.
+    for (const Ref<spond>* slot : slots) {
+        GameObject* t = (*slot)->workers.get();
+        auto* unit = t ? t->getComponent<fighter>() : nullptr;
+        if (unit) unit->controler = t->getComponent<controler>();
+    }
 }
 
 }  // namespace village

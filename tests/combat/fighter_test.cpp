@@ -1,7 +1,10 @@
 #include "combat/fighter.h"
 
 #include "combat_fixture.h"
+#include "control/controler.h"
+#include "control/playerControler.h"
 #include "platform/animation/animator.h"
+#include "platform/physics/physics_world.h"
 
 namespace village {
 namespace {
@@ -115,6 +118,28 @@ TEST_F(FighterTest, AnArcherShootsFromItsReach) {
     EXPECT_NEAR(at(f.gameObject()).x, -10, 0.01f) << "already within reach: it does not walk";
     EXPECT_LT(hp(e).healthAmount, 1000);
     EXPECT_EQ(std::fmod(1000 - hp(e).healthAmount, 20.0f), 0) << "whole arrows of its damage";
+}
+
+TEST_F(FighterTest, ATapHandsItToTheJoystickUntilReleased) {
+    auto& selector = scene->createObject("selector").addComponent<playerControler>();
+    fighter& f = soldier("sword", {-10, 0});
+    auto& steering = f.gameObject().addComponent<controler>();
+    f.controler = &steering;
+    GameObject& e = intruder({5, 0});
+    run(0.1f);
+    PhysicsWorld::of(engine).tap({-10, 0.5f});
+    engine.runFrames(1);
+    e.transform().setPosition({-6, 0});
+    EXPECT_TRUE(f.isControl);
+    EXPECT_TRUE(steering.iscontrol);
+    EXPECT_EQ(selector.held(), &f.gameObject());
+    run(3);
+    EXPECT_FALSE(f.isfight) << "a steered unit does not engage by itself";
+    EXPECT_NEAR(at(f.gameObject()).x, -10, 0.01f);
+    f.disableControl();
+    EXPECT_FALSE(f.isControl || steering.iscontrol);
+    run(1.1f);
+    EXPECT_EQ(f.enemy.get(), &e) << "back to its own watch";
 }
 
 }  // namespace
