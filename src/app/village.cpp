@@ -44,8 +44,7 @@ constexpr const char* kUsage =
     "               [--screenshot FILE --frames N] [--host [PORT]] [--server HOST:PORT]\n"
     "               [--log FILE] [--verbose] [--state FILE]\n";
 
-constexpr int kDemoLevelScene = 2;
-constexpr double kDemoSeconds = 120;
+constexpr double kDemoGameSeconds = 900;  // play time at most; the bot usually ends it sooner
 constexpr std::uint16_t kDefaultPort = 5055;
 
 struct VillageOptions {
@@ -198,21 +197,16 @@ void writeState(const std::string& path, const nlohmann::json& state) {
 
 int headlessDemo(const VillageOptions& o) {
     village::SimOptions sim;
+    sim.mode = village::SimOptions::Mode::Play;
+    sim.target = "campaign";
+    sim.bot = "basic";  // buys, gathers and attacks through the level's own buttons
+    sim.maxGameSeconds = kDemoGameSeconds;
     sim.profile = o.profile;
     sim.seed = o.seeded ? o.seed : 1;
     sim.logFile = o.logFile;
     sim.verbose = o.verbose;
-    sim.seconds = kDemoSeconds;
-    sim.json = true;
-    {
-        village::HeadlessGame probe;
-        std::string error;
-        const bool booted = probe.boot({}, 1, {}, false, &error);
-        sim.target = std::to_string(
-            booted && probe.engine().loader().has(kDemoLevelScene) ? kDemoLevelScene : 0);
-    }
-    std::cout << "village: running the headless demo (scene " << sim.target << ", " << kDemoSeconds
-              << " s of play)\n";
+    std::cout << "village: running the headless demo: a campaign level played by the basic bot"
+              << std::endl;
     return village::runSim(sim, std::cout, std::cerr);
 }
 
@@ -239,9 +233,10 @@ int main(int argc, char** argv) {
     wo.frames = o.frames;
     wo.screenshot = o.screenshot;
     if (o.frames > 0) wo.fixedFrame = village::HeadlessGame::kFrame;
+    wo.allowOffscreen = !o.screenshot.empty();
     std::unique_ptr<village::GameWindow> window = village::GameWindow::open(wo, &error);
     if (!window) {
-        std::cout << "village: " << error << "\n";
+        std::cout << "village: " << error << std::endl;
         return headlessDemo(o);
     }
 

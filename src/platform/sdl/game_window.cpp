@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/base/debug_log.h"
 #include "platform/scene/engine.h"
@@ -35,6 +36,16 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         *error = std::string("no display: ") + SDL_GetError();
+        return nullptr;
+    }
+    // With no display SDL falls back to drawing nowhere; a player would wait for a window that
+    // never shows. Only a run that asked for it (a screenshot, or SDL_VIDEODRIVER) gets that.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !options.allowOffscreen &&
+        !(chosen && *chosen)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        *error = "no display (DISPLAY is not set or no X server answers)";
         return nullptr;
     }
     std::unique_ptr<GameWindow> w(new GameWindow());

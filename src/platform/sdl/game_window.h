@@ -31,6 +31,9 @@ struct WindowOptions {
     int frames = 0;          // 0: run until closed
     std::string screenshot;  // PNG written after the last of `frames`
     Micros fixedFrame = 0;   // 0: frames last as long as the wall clock says
+    // Draw without a display (SDL's offscreen driver) rather than report there is none: for
+    // screenshots on a machine with no X server.
+    bool allowOffscreen = false;
 };
 
 class GameWindow {
