@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/scene/scene.h"
+#include "platform/sdl/modal.h"
 #include "platform/sdl/painter.h"
 #include "platform/ui/button.h"
 #include "platform/ui/joystick.h"
@@ -43,9 +44,20 @@ bool shows(const Behaviour* b) {
 }  // namespace
 
 void UiDrawer::draw(const Scene& scene, const Letterbox& box) {
-    for (const auto& obj : scene.objects()) {
-        if (obj && obj->activeInHierarchy()) drawObject(*obj, box);
-    }
+    // Everything outside the shown modal screens first, then those screens, each over the last.
+    modals_.clear();
+    for (const auto& obj : scene.objects())
+        if (obj && isModalRoot(*obj)) modals_.push_back(obj.get());
+    auto inModal = [this](const GameObject& o) {
+        for (const GameObject* m : modals_)
+            if (within(o, *m)) return m;
+        return static_cast<const GameObject*>(nullptr);
+    };
+    for (const auto& obj : scene.objects())
+        if (obj && obj->activeInHierarchy() && !inModal(*obj)) drawObject(*obj, box);
+    for (const GameObject* m : modals_)
+        for (const auto& obj : scene.objects())
+            if (obj && obj->activeInHierarchy() && inModal(*obj) == m) drawObject(*obj, box);
 }
 
 void UiDrawer::drawObject(const GameObject& obj, const Letterbox& box) {

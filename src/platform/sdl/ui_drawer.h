@@ -1,11 +1,12 @@
 #pragma once
 // Draws the interface widgets of the active scene on top of the field, object by object in
-// creation order (a screen's panel before the buttons built on it). On one object the
-// background pieces (panel, image, slider, joystick) come first, then a button's caption and
-// looks, then its text.
+// creation order (a screen's panel before the buttons built on it), modal screens last. On one
+// object the background pieces (panel, image, slider, joystick) come first, then a button's caption
+// and looks, then its text.
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/sdl/letterbox.h"
 #include "platform/ui/image.h"
@@ -39,6 +40,7 @@ class UiDrawer {
     Painter& painter_;
     SpriteImageDrawer sprites_;
     const Button* pressed_ = nullptr;
+    std::vector<const GameObject*> modals_;
 };
 
 }  // namespace village

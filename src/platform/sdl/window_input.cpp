@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/scene/scene.h"
+#include "platform/sdl/modal.h"
 #include "platform/ui/button.h"
 #include "platform/ui/joystick.h"
 #include "platform/ui/touch_input.h"
@@ -54,10 +55,11 @@ Button* WindowInput::buttonAt(const Scene& scene, Vec2 p) {
     Button* near = nullptr;
     float nearest = 0;
     const auto buttons = scene.findAll<Button>();
+    const GameObject* modal = topModal(scene);
     // The last one drawn is on top.
     for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
         Button* b = *it;
-        if (!b->enabled()) continue;
+        if (!b->enabled() || (modal && !within(b->gameObject(), *modal))) continue;
         if (b->rect.contains(p)) return b;
         if (withinReach(b->rect, p)) {
             const float d = Vec2::distance(b->rect.center(), p);
@@ -71,14 +73,17 @@ Button* WindowInput::buttonAt(const Scene& scene, Vec2 p) {
 }
 
 bool WindowInput::pause(Scene& scene) {
+    if (topModal(scene)) return false;  // a screen is up already: nothing runs behind it
     Button* b = findButton(scene, "pauseGame");
     return b && b->press();
 }
 
 Button* WindowInput::shortcutButton(const Scene& scene, const std::string& key) {
     const auto buttons = scene.findAll<Button>();
+    const GameObject* modal = topModal(scene);
     for (auto it = buttons.rbegin(); it != buttons.rend(); ++it)
         if (usable(**it) && !(*it)->shortcut.empty() &&
+            (!modal || within((*it)->gameObject(), *modal)) &&
             (isEscape(key) ? isEscape((*it)->shortcut) : sameKey((*it)->shortcut, key)))
             return *it;
     return nullptr;
@@ -166,8 +171,12 @@ void WindowInput::handle(Scene& scene, const InputEvent& e) {
         }
         case InputEvent::Kind::Key: {
             if (isEscape(e.key)) {
-                if (pause(scene)) break;
-                if (Button* b = shortcutButton(scene, "Esc")) b->press();
+                // On a screen, Escape is its own "Esc" button (resume); in play it pauses.
+                if (topModal(scene)) {
+                    if (Button* b = shortcutButton(scene, "Esc")) b->press();
+                } else {
+                    pause(scene);
+                }
                 break;
             }
             if (Button* b = shortcutButton(scene, e.key)) b->press();

@@ -5,7 +5,8 @@
 //   - a finger that comes down on the joystick steers it until it lifts; arrow keys steer it too;
 //   - a short tap on the field goes to `onWorldTap` (reference pixels);
 //   - a key presses the shown button whose shortcut it is; Escape pauses through the scene's
-//     "pauseGame" button (or presses the button whose shortcut is "Esc" when that one is hidden);
+//     "pauseGame" button, and on a modal screen (modal.h) presses its "Esc" button (resume);
+//   - while a modal screen is up only its own buttons take taps and keys;
 //   - losing the focus pauses the same way.
 // Events are collected as they arrive and applied in the engine's Input phase, so button actions
 // run where the frame order puts them.

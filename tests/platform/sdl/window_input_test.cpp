@@ -7,6 +7,7 @@
 #include "platform/scene/operations.h"
 #include "platform/ui/button.h"
 #include "platform/ui/joystick.h"
+#include "platform/ui/panel.h"
 #include "platform/ui/touch_input.h"
 
 namespace village {
@@ -32,14 +33,18 @@ class WindowInputTest : public ::testing::Test {
         counter = &s.createObject("game").addComponent<Counter>();
         buy = &addButton("buy", {{100, 900}, {200, 120}}, "buy", "B");
         pause = &addButton("pause", {{1800, 20}, {60, 60}}, "pauseGame", "");
-        resume = &addButton("resume", {{860, 500}, {200, 120}}, "resumeGame", "Esc");
-        resume->gameObject().setActive(false);
+        // The pause screen: a panel over the whole screen with its resume button.
+        pauseScreen = &s.createObject("pause menu");
+        pauseScreen->addComponent<Panel>().rect = {{0, 0}, {1920, 1080}};
+        resume = &addButton("resume", {{860, 500}, {200, 120}}, "resumeGame", "Esc", pauseScreen);
+        pauseScreen->setActive(false);
         stick = &s.createObject("stick").addComponent<Joystick>();
         stick->rect = {{1500, 700}, {300, 300}};
         engine.runFrames(1);
     }
-    Button& addButton(const char* name, RectLayout r, const char* op, const char* key) {
-        Button& b = engine.scene().createObject(name).addComponent<Button>();
+    Button& addButton(const char* name, RectLayout r, const char* op, const char* key,
+                      GameObject* parent = nullptr) {
+        Button& b = engine.scene().createObject(name, parent).addComponent<Button>();
         b.rect = r;
         b.bind(*counter, op);
         b.shortcut = key;
@@ -54,6 +59,7 @@ class WindowInputTest : public ::testing::Test {
     WindowInput input;
     Counter* counter = nullptr;
     Button *buy = nullptr, *pause = nullptr, *resume = nullptr;
+    GameObject* pauseScreen = nullptr;
     Joystick* stick = nullptr;
 };
 
@@ -87,13 +93,17 @@ TEST_F(WindowInputTest, KeysPressShownButtonsAndEscapePauses) {
     send({{K::Key, 0, {}, "Esc"}});
     EXPECT_EQ(counter->paused, 1);
 
-    // On the pause screen the pause button is hidden; Escape resumes through its "Esc" button.
-    pause->gameObject().setActive(false);
-    buy->gameObject().setActive(false);
-    resume->gameObject().setActive(true);
+    // The pause screen is up: Escape resumes through its "Esc" button, and nothing behind it,
+    // neither the buy key nor a tap on the pause button, gets through.
+    pauseScreen->setActive(true);
     send({{K::Key, 0, {}, "Esc"}, {K::Key, 0, {}, "B"}});
     EXPECT_EQ(counter->resumed, 1);
+    EXPECT_EQ(counter->paused, 1);
     EXPECT_EQ(counter->bought, 1);
+    send({{K::Press, 1, {1830, 50}}, {K::Release, 1, {1830, 50}}, {K::FocusLost}});
+    EXPECT_EQ(counter->paused, 1);
+    send({{K::Press, 1, {960, 560}}, {K::Release, 1, {960, 560}}});
+    EXPECT_EQ(counter->resumed, 2);
 }
 
 TEST_F(WindowInputTest, LosingFocusPausesAndLetsGoOfFingers) {
