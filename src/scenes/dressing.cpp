@@ -87,16 +87,16 @@ void backdrop(Scene& scene, GameObject& camera, const Sky& sky) {
     parallax(sprite(scene, "mountains", {c.x, kHorizon - 0.2f}, kMountains, {1.6f, 0.42f}), 0.85f);
     parallax(sprite(scene, "hills", {c.x - 6, kHorizon - 0.2f}, kHills, {1.5f, 0.32f}), 0.55f);
     parallax(sprite(scene, "hills", {c.x + 18, kHorizon - 0.3f}, kHills, {1.2f, 0.24f}), 0.5f);
-    const Vec2 clouds[] = {{-9, 4.2f}, {-1, 4.8f}, {7, 3.9f}, {15, 4.5f}, {24, 4.1f}};
+    const Vec2 clouds[] = {{-9, 3.2f}, {-1, 3.7f}, {7, 3.0f}, {15, 3.5f}, {24, 3.1f}};
     for (std::size_t i = 0; i < std::size(clouds); ++i)
         parallax(sprite(scene, "cloud", {c.x + clouds[i].x, clouds[i].y}, kClouds,
                         {1.0f - 0.15f * static_cast<float>(i % 3),
                          1.0f - 0.15f * static_cast<float>(i % 3)}),
                  0.9f);
-    GameObject& sun = sprite(scene, "sun", {c.x - 3, 4.4f}, kClouds - 1);
+    GameObject& sun = sprite(scene, "sun", {c.x + 6.5f, 2.9f}, kClouds - 1);
     sun.addComponent<MaterialTint>().material = sky.sun;
     parallax(sun, 1);
-    GameObject& moon = sprite(scene, "moon", {c.x + 3, 4.4f}, kClouds - 1);
+    GameObject& moon = sprite(scene, "moon", {c.x + 6.5f, 2.9f}, kClouds - 1);
     moon.addComponent<VisibleOnlyDuringNight>();
     parallax(moon, 1);
     for (int i = 0; i < 24; ++i) {
@@ -205,8 +205,12 @@ void hudPictures(Scene& scene) {
         GameObject* caption = scene.findObject(labels[i]);
         Text* t = caption ? caption->getComponent<Text>() : nullptr;
         if (!t) continue;
-        // Left of the caption, clear of the number below it.
-        picture(scene, icons[i], {{t->rect.position.x + t->rect.size.x / 2 - 70, 10}, {36, 36}});
+        // Left of the caption (bold capitals run about two thirds of the font size wide each),
+        // clear of the number below it.
+        const float captionHalf =
+            0.33f * static_cast<float>(t->fontSize) * static_cast<float>(t->text.size());
+        picture(scene, icons[i],
+                {{t->rect.position.x + t->rect.size.x / 2 - captionHalf - 44, 10}, {36, 36}});
     }
 }
 
