@@ -110,6 +110,26 @@ TEST_F(SpriteDrawerTest, FigurePartsFollowTheirPartObjectsAndCarriers) {
     EXPECT_EQ(at({0, -2}), 0x000000u);
 }
 
+TEST_F(SpriteDrawerTest, PartsTurnWithTheirFigureAndTheOtherWayWhenItFacesLeft) {
+    // A 2 × 2 tool whose pivot is the middle of its left edge: it sticks out to the right.
+    std::vector<std::string> errors;
+    drawer = std::make_unique<SpriteDrawer>(*painter, ShapeBook::parse(R"({"sprites": {"tool":
+        {"size": [2, 0.5], "pivot": [0, 0.5], "shapes": [{"rect": [0, 0, 1, 1], "color": "#ffffff"}]}}})",
+                                                                       "t", &errors));
+    GameObject& unit = engine.scene().createObject("unit");
+    GameObject& tool = engine.scene().createObject("tool", &unit);
+    tool.addComponent<SpriteRenderer>().sprite = "tool";
+    tool.transform().setLocalRotation(90);  // swung up
+    EXPECT_EQ(at({0.1f, 1.5f}), 0xffffffu);
+    EXPECT_EQ(at({1.5f, 0.1f}), 0x000000u);
+    unit.transform().setLocalScale(
+        {-1, 1});  // walking left: the tool sticks out leftward, still up
+    EXPECT_EQ(at({-0.1f, 1.5f}), 0xffffffu);
+    tool.transform().setLocalRotation(-30);  // a strike downward, mirrored: down and to the left
+    EXPECT_EQ(at({-1.3f, -0.7f}), 0xffffffu);
+    EXPECT_EQ(at({1.3f, -0.7f}), 0x000000u);
+}
+
 TEST(ShapeBookTest, TheGameRecipesLoadAndCoverEveryFigurePart) {
     std::vector<std::string> errors;
     const ShapeBook book = ShapeBook::load(dataFolder() + "/shapes.json", &errors);
