@@ -437,9 +437,19 @@ void PhysicsWorld::deliverStays() {
         GameObject* b = p->b.get();
         if (!a || !b) continue;
         const std::uint64_t before = pairsEnded_;
-        tellBehaviours(*a, [&](Behaviour& beh) { beh.onTriggerStay(*b); });
+        if (a->mayHearTriggerStay()) {
+            tellBehaviours(*a, [&](Behaviour& beh) {
+                if (!beh.lacks(Behaviour::kTriggerStay)) beh.onTriggerStay(*b);
+            });
+            a->checkTriggerStayListeners();
+        }
         if (pairsEnded_ != before && !pairs_.count(key)) continue;
-        tellBehaviours(*b, [&](Behaviour& beh) { beh.onTriggerStay(*a); });
+        if (b->mayHearTriggerStay()) {
+            tellBehaviours(*b, [&](Behaviour& beh) {
+                if (!beh.lacks(Behaviour::kTriggerStay)) beh.onTriggerStay(*a);
+            });
+            b->checkTriggerStayListeners();
+        }
     }
 }
 

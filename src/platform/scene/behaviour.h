@@ -17,6 +17,9 @@
 // A hidden object runs nothing: no hooks but onDisable, its routines stop when it is hidden, and a
 // routine started on it does nothing. A disabled behaviour gets no per-frame hooks but its routines
 // go on.
+// The base versions of the per-frame and per-contact hooks note that the class did not override
+// them, so the engine stops calling them: a scene of thousands of parts pays only for the
+// behaviours that act. An override must not call the base version.
 
 #include <functional>
 #include <memory>
@@ -39,7 +42,8 @@ class Behaviour : public Object {
 public:
     Behaviour() = default;
     // A copy starts with no owner, no routines and its own life: the scene wires it in.
-    Behaviour(const Behaviour& other) : Object(other), enabled_(other.enabled_) {}
+    Behaviour(const Behaviour& other)
+        : Object(other), enabled_(other.enabled_), absentHooks_(other.absentHooks_) {}
     Behaviour& operator=(const Behaviour&) = delete;
     ~Behaviour() override;
 
@@ -47,11 +51,11 @@ public:
     virtual void onEnable() {}
     virtual void onDisable() {}
     virtual void start() {}
-    virtual void update() {}
-    virtual void fixedUpdate() {}
-    virtual void lateUpdate() {}
+    virtual void update() { absentHooks_ |= kUpdate; }
+    virtual void fixedUpdate() { absentHooks_ |= kFixedUpdate; }
+    virtual void lateUpdate() { absentHooks_ |= kLateUpdate; }
     virtual void onTriggerEnter(GameObject& /*other*/) {}
-    virtual void onTriggerStay(GameObject& /*other*/) {}
+    virtual void onTriggerStay(GameObject& /*other*/) { absentHooks_ |= kTriggerStay; }
     virtual void onTriggerExit(GameObject& /*other*/) {}
     virtual void onTap() {}
     virtual void onDestroy() {}
@@ -86,6 +90,10 @@ public:
     template <class T>
     T* getComponent() const;
 
+    // Hooks the class has been seen not to override (see the lifecycle notes above).
+    enum Hook : unsigned char { kUpdate = 1, kFixedUpdate = 2, kLateUpdate = 4, kTriggerStay = 8 };
+    bool lacks(Hook h) const { return (absentHooks_ & h) != 0; }
+
     // Calls the named operation if this behaviour has one; false otherwise.
     bool call(std::string_view operation, const std::string& argument = {});
 
@@ -99,6 +107,8 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
+    unsigned char absentHooks_ = 0;
+    bool removed_ = false;  // destroyed on its own, its object living on
     std::vector<RoutineHandle> routines_;
 };
 

@@ -11,6 +11,7 @@ GameObject::~GameObject() = default;
 
 void GameObject::attach(std::unique_ptr<Behaviour> b) {
     b->gameObject_ = this;
+    mayHearTriggerStay_ = true;
     Behaviour& ref = *b;
     behaviours_.push_back(std::move(b));
     scene_->registerBehaviour(ref);

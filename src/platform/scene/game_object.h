@@ -74,6 +74,16 @@ public:
 
     bool persistent() const { return persistent_; }
 
+    // False once every behaviour here has been seen without an onTriggerStay of its own, so the
+    // physics world can pass over a crowd of ongoing contacts cheaply. Adding a behaviour resets it.
+    bool mayHearTriggerStay() const { return mayHearTriggerStay_; }
+    void checkTriggerStayListeners() {
+        for (const auto& b : behaviours_) {
+            if (!b->lacks(Behaviour::kTriggerStay)) return;
+        }
+        mayHearTriggerStay_ = false;
+    }
+
 private:
     friend class Scene;
     friend class Transform;
@@ -88,6 +98,7 @@ private:
     bool activeInHierarchy_ = true;
     bool persistent_ = false;  // survives scene loads
     bool destroyPending_ = false;
+    bool mayHearTriggerStay_ = true;
     std::vector<std::unique_ptr<Behaviour>> behaviours_;
 };
 

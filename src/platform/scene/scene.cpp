@@ -1,6 +1,7 @@
 #include "platform/scene/scene.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/scene/engine.h"
 
@@ -56,6 +57,10 @@ Scene::~Scene() {
         obj->markDestroyed();
     }
     behaviours_.clear();
+    unstarted_.clear();
+    fixedUpdaters_.clear();
+    updaters_.clear();
+    lateUpdaters_.clear();
     objects_.clear();
 }
 
@@ -66,10 +71,6 @@ GameObject& Scene::createObject(std::string name, GameObject* parent) {
     return obj;
 }
 
-bool Scene::runs(const Behaviour& b) const {
-    const GameObject& obj = b.gameObject();
-    return obj.activeInHierarchy() && !obj.destroyPending_;
-}
 
 GameObject* Scene::findObject(std::string_view name, bool includeHidden) const {
     for (const auto& obj : objects_) {
@@ -204,25 +205,33 @@ void Scene::runDestroys() {
         if (p.isObject) destroyNow(*static_cast<GameObject*>(p.life->target));
         else destroyNow(*static_cast<Behaviour*>(p.life->target));
     }
-    if (compactBehaviours_) {
-        std::erase(behaviours_, nullptr);
-        std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o; });
-        compactBehaviours_ = false;
+    compact();
+}
+
+void Scene::compact() {
+    if (!compactDue_) return;
+    auto gone = [](const Behaviour* b) { return b->removed_; };
+    for (auto* list : {&behaviours_, &unstarted_, &fixedUpdaters_, &updaters_, &lateUpdaters_}) {
+        std::erase_if(*list, gone);
     }
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o; });
+    compactDue_ = false;
+    // Only now, with no list left pointing at them, the destroyed ones are freed.
+    graveyard_.clear();
+    behaviourGraveyard_.clear();
 }
 
 void Scene::forget(GameObject& obj) {
-    for (auto& b : obj.behaviours_) {
-        auto it = std::find(behaviours_.begin(), behaviours_.end(), b.get());
-        if (it != behaviours_.end()) *it = nullptr;
-    }
-    for (auto& o : objects_) {
-        if (o.get() == &obj) {
-            o.reset();
+    obj.destroyPending_ = true;
+    for (auto& b : obj.behaviours_) b->removed_ = true;
+    compactDue_ = true;
+    // Found from the back: what is destroyed is most often what was made last.
+    for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) {
+        if (it->get() == &obj) {
+            graveyard_.push_back(std::move(*it));
             break;
         }
     }
-    compactBehaviours_ = true;
 }
 
 void Scene::destroyNow(GameObject& obj) {
@@ -253,10 +262,15 @@ void Scene::destroyNow(Behaviour& b) {
     if (b.awoken_ && b.enabled() && obj.activeInHierarchy()) b.onDisable();
     if (b.awoken_) b.onDestroy();
     b.markDestroyed();
-    auto it = std::find(behaviours_.begin(), behaviours_.end(), &b);
-    if (it != behaviours_.end()) *it = nullptr;
-    std::erase_if(obj.behaviours_, [&](const std::unique_ptr<Behaviour>& p) { return p.get() == &b; });
-    compactBehaviours_ = true;
+    b.removed_ = true;
+    compactDue_ = true;
+    for (auto it = obj.behaviours_.begin(); it != obj.behaviours_.end(); ++it) {
+        if (it->get() == &b) {
+            behaviourGraveyard_.push_back(std::move(*it));
+            obj.behaviours_.erase(it);
+            break;
+        }
+    }
 }
 
 std::vector<std::unique_ptr<GameObject>> Scene::releasePersistent() {
@@ -269,10 +283,7 @@ std::vector<std::unique_ptr<GameObject>> Scene::releasePersistent() {
         std::vector<GameObject*> tree;
         forTree(*root, [&](GameObject& o) { tree.push_back(&o); });
         for (GameObject* o : tree) {
-            for (auto& b : o->behaviours_) {
-                auto it = std::find(behaviours_.begin(), behaviours_.end(), b.get());
-                if (it != behaviours_.end()) *it = nullptr;
-            }
+            for (auto& b : o->behaviours_) b->removed_ = true;
             for (auto& slot : objects_) {
                 if (slot.get() == o) {
                     out.push_back(std::move(slot));
@@ -281,8 +292,12 @@ std::vector<std::unique_ptr<GameObject>> Scene::releasePersistent() {
             }
         }
     }
-    std::erase(behaviours_, nullptr);
-    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o; });
+    compactDue_ = true;
+    compact();
+    // They live on in the next scene.
+    for (auto& o : out) {
+        for (auto& b : o->behaviours_) b->removed_ = false;
+    }
     return out;
 }
 
@@ -295,28 +310,47 @@ void Scene::adopt(std::vector<std::unique_ptr<GameObject>> objs) {
 }
 
 // Per-frame steps: index loops over the count at the start of the step, so what a hook creates
-// waits for the next frame, and a destroyed slot reads as null.
-#define VILLAGE_EACH_RUNNING(body)                                \
-    const std::size_t n = behaviours_.size();                     \
-    for (std::size_t i = 0; i < n; ++i) {                         \
-        Behaviour* b = behaviours_[i];                            \
-        if (!b || !b->enabled() || !runs(*b)) continue;           \
-        body;                                                     \
+// waits for the next frame. A behaviour seen not to override a hook leaves that hook's list.
+template <class Call>
+void Scene::runHook(std::vector<Behaviour*>& list, Behaviour::Hook hook, Call&& call) {
+    bool lacking = false;
+    const std::size_t n = list.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Behaviour* b = list[i];
+        if (!b->started_ || !b->enabled() || !runs(*b)) continue;
+        call(*b);
+        if (b->lacks(hook)) {
+            list[i] = nullptr;
+            lacking = true;
+        }
     }
-
-void Scene::runFixedUpdate() { VILLAGE_EACH_RUNNING(if (b->started_) b->fixedUpdate()) }
-
-void Scene::runStart() {
-    VILLAGE_EACH_RUNNING(if (!b->started_) {
-        b->started_ = true;
-        b->start();
-    })
+    if (lacking) std::erase(list, nullptr);
 }
 
-void Scene::runUpdate() { VILLAGE_EACH_RUNNING(if (b->started_) b->update()) }
+void Scene::runFixedUpdate() {
+    runHook(fixedUpdaters_, Behaviour::kFixedUpdate, [](Behaviour& b) { b.fixedUpdate(); });
+}
 
-void Scene::runLateUpdate() { VILLAGE_EACH_RUNNING(if (b->started_) b->lateUpdate()) }
+void Scene::runStart() {
+    // Only the behaviours that have not started yet; hidden ones wait here until shown.
+    bool started = false;
+    const std::size_t n = unstarted_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Behaviour* b = unstarted_[i];
+        if (b->started_ || !b->enabled() || !runs(*b)) continue;
+        b->started_ = true;
+        started = true;
+        b->start();
+    }
+    if (started) std::erase_if(unstarted_, [](const Behaviour* b) { return b->started_; });
+}
 
-#undef VILLAGE_EACH_RUNNING
+void Scene::runUpdate() {
+    runHook(updaters_, Behaviour::kUpdate, [](Behaviour& b) { b.update(); });
+}
+
+void Scene::runLateUpdate() {
+    runHook(lateUpdaters_, Behaviour::kLateUpdate, [](Behaviour& b) { b.lateUpdate(); });
+}
 
 }  // namespace village

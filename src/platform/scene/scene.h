@@ -90,8 +90,18 @@ private:
         Micros at;
     };
 
-    bool runs(const Behaviour& b) const;
-    void registerBehaviour(Behaviour& b) { behaviours_.push_back(&b); }
+    bool runs(const Behaviour& b) const { return !b.removed_ && b.gameObject().activeInHierarchy() && !b.gameObject().destroyPending_; }
+    void registerBehaviour(Behaviour& b) {
+        behaviours_.push_back(&b);
+        if (!b.started_) unstarted_.push_back(&b);
+        if (!b.lacks(Behaviour::kFixedUpdate)) fixedUpdaters_.push_back(&b);
+        if (!b.lacks(Behaviour::kUpdate)) updaters_.push_back(&b);
+        if (!b.lacks(Behaviour::kLateUpdate)) lateUpdaters_.push_back(&b);
+    }
+    template <class Call>
+    void runHook(std::vector<Behaviour*>& list, Behaviour::Hook hook, Call&& call);
+    // Drops destroyed and departed behaviours from every list, then frees what was destroyed.
+    void compact();
     void activateHooks(GameObject& obj);
     GameObject& cloneTree(const GameObject& original, GameObject* parent,
                           std::unordered_map<const Life*, std::shared_ptr<Life>>& remap);
@@ -108,9 +118,17 @@ private:
     std::string name_;
     bool building_ = true;
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Behaviour*> behaviours_;  // creation order; null where one was destroyed
+    std::vector<Behaviour*> behaviours_;     // creation order
+    std::vector<Behaviour*> unstarted_;      // creation order; waiting for their start()
+    std::vector<Behaviour*> fixedUpdaters_;  // creation order; those that may override the hook
+    std::vector<Behaviour*> updaters_;
+    std::vector<Behaviour*> lateUpdaters_;
+    // Destroyed or departed behaviours are marked `removed_`; compact() takes them out of the lists
+    // and only then frees the destroyed ones.
+    bool compactDue_ = false;
+    std::vector<std::unique_ptr<GameObject>> graveyard_;
+    std::vector<std::unique_ptr<Behaviour>> behaviourGraveyard_;
     std::vector<PendingDestroy> pendingDestroys_;
-    bool compactBehaviours_ = false;
 };
 
 template <class T>
