@@ -8,6 +8,7 @@
 #include "audio_ui/highlitebutton.h"
 #include "audio_ui/moveCamera.h"
 #include "audio_ui/textshow.h"
+#include "core/levelManage.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/scene.h"
@@ -264,6 +265,9 @@ void dressCampaign(Scene& scene) {
     scene.createObject("camera pan").addComponent<moveCamera>().Camera = camera;
     orderHighlight(scene);
     hudPictures(scene);
+    // The campaign's caption follows the saved level; the duel writes its own.
+    const levelManage* level = scene.findFirst<levelManage>();
+    if (level && level->dualmood) return;
     if (GameObject* caption = scene.findObject("level caption"))
         if (Text* t = caption->getComponent<Text>())
             scene.createObject("level").addComponent<textshow>().text = t;

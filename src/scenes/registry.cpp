@@ -8,6 +8,7 @@
 #include "platform/scene/scene_loader.h"
 #include "platform/ui/panel.h"
 #include "scenes/campaign_scene.h"
+#include "scenes/dressing.h"
 #include "scenes/duel_scene.h"
 #include "scenes/field_scene.h"
 #include "scenes/scene_parts.h"
@@ -24,9 +25,18 @@ bool registerScenes(SceneLoader& loader, const std::string& dataDir, std::string
     loader.add(0, "start", [layout = *layout, sounds = std::move(sounds)](Scene& s) {
         buildStartScene(s, layout, sounds);
     });
-    loader.add(1, "menu", [layout = *layout](Scene& s) { buildMenuScene(s, layout); });
-    loader.add(2, "campaign", [layout = *layout](Scene& s) { buildCampaignScene(s, layout); });
-    loader.add(3, "duel", [layout = *layout](Scene& s) { buildDuelScene(s, layout); });
+    loader.add(1, "menu", [layout = *layout](Scene& s) {
+        buildMenuScene(s, layout);
+        dressMenu(s);
+    });
+    loader.add(2, "campaign", [layout = *layout](Scene& s) {
+        buildCampaignScene(s, layout);
+        dressCampaign(s);
+    });
+    loader.add(3, "duel", [layout = *layout](Scene& s) {
+        buildDuelScene(s, layout);
+        dressCampaign(s);
+    });
     // Not part of the game's scene order: the village half on its own, for tests and village-sim.
     loader.add(kFieldSceneIndex, "field", [](Scene& s) { buildFieldScene(s); });
     return true;
