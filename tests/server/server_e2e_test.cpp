@@ -3,6 +3,8 @@
 #include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -107,7 +109,13 @@ TEST_F(ServerE2eTest, TwoProcessesMeetExchangeBufferedCallsAndRejoinAfterADrop) 
     a->net->call(view, "RpcbackPeople");
     ASSERT_TRUE(settle({a.get()}, [&] { return a->rec.saw("dropped 2"); }));
     a->net->call(view, "RpcnormalPeople");  // while the joiner is away
-    ASSERT_TRUE(settle({a.get()}, [&] { return a->rec.lines.back() == "entered 2 Bob"; }));
+    // Bob's return, seen after his drop; he may already be gone again by the time we look.
+    const auto returned = [&] {
+        const auto& l = a->rec.lines;
+        auto drop = std::find(l.begin(), l.end(), "dropped 2");
+        return drop != l.end() && std::find(drop, l.end(), "entered 2 Bob") != l.end();
+    };
+    ASSERT_TRUE(settle({a.get()}, returned));
 
     std::string report;
     char buffer[512];
