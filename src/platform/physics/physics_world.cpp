@@ -292,7 +292,7 @@ void PhysicsWorld::removeEntry(Entry& e) {
     if (e.body) world_->DestroyBody(e.body);  // reports the ends of its contacts
     e.body = nullptr;
     // Contacts that were waiting for a rebuilt shape will not see it again.
-    for (auto it = pairs_.begin(); it != pairs_.end();) {
+    for (auto it = pairs_.begin(); limboPairs_ && it != pairs_.end();) {
         const bool mine = (it->first >> 32) == id || (it->first & 0xffffffffu) == id;
         if (mine && it->second.limbo) {
             pending_.push_back({Event::Kind::Exit, it->first, it->second.a, it->second.b});
@@ -339,6 +339,7 @@ void PhysicsWorld::endContact(b2Fixture* fa, b2Fixture* fb) {
     if (--p.touching > 0) return;
     if (rebuilding_) {
         p.limbo = true;
+        limboPairs_ = true;
         return;
     }
     pending_.push_back({Event::Kind::Exit, key, p.a, p.b});
@@ -406,6 +407,10 @@ void PhysicsWorld::step(float seconds) {
 }
 
 void PhysicsWorld::resolvePairsAfterStep() {
+    if (!limboPairs_) return;
+    // A limbo pair has no touching shapes (a touch takes it out of limbo), so after this walk
+    // none is left.
+    limboPairs_ = false;
     for (auto it = pairs_.begin(); it != pairs_.end();) {
         Pair& p = it->second;
         if (p.limbo && p.touching == 0) {

@@ -97,6 +97,9 @@ class PhysicsWorld {
     std::uint32_t nextId_ = 1;
     std::uint64_t stepCount_ = 0;
     bool rebuilding_ = false;  // ends reported while rebuilding may be taken back next step
+    // Some pair may be in limbo; without one, the walks that settle them over the whole table
+    // are skipped (most steps have none).
+    bool limboPairs_ = false;
 };
 
 }  // namespace village
