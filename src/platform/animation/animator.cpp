@@ -68,19 +68,37 @@ void Animator::visit(Fields& f) {
     for (auto& [name, value] : triggers_) f("trigger." + name, value);
 }
 
-bool Animator::conditionsHold(const AnimatorTransition& t) const {
-    for (const AnimatorCondition& c : t.conditions) {
-        switch (c.kind) {
-            case AnimatorCondition::Kind::IfTrue:
-                if (!GetBool(c.parameter)) return false;
-                break;
-            case AnimatorCondition::Kind::IfFalse:
-                if (GetBool(c.parameter)) return false;
-                break;
-            case AnimatorCondition::Kind::Trigger:
-                if (!GetTrigger(c.parameter)) return false;
-                break;
+void Animator::bindConditions() {
+    conditionValues_.clear();
+    for (const AnimatorTransition& t : controller_->transitions) {
+        auto& values = conditionValues_.emplace_back();
+        for (const AnimatorCondition& c : t.conditions) {
+            auto& table = c.kind == AnimatorCondition::Kind::Trigger ? triggers_ : bools_;
+            auto it = table.find(c.parameter);
+            values.push_back(it == table.end() ? nullptr : &it->second);
         }
+    }
+    boundController_ = controller_;
+}
+
+bool* Animator::conditionValue(std::size_t transition, std::size_t condition) {
+    bool*& value = conditionValues_[transition][condition];
+    if (!value) {
+        // Not declared by the controller; a script may have set it since.
+        const AnimatorCondition& c = controller_->transitions[transition].conditions[condition];
+        auto& table = c.kind == AnimatorCondition::Kind::Trigger ? triggers_ : bools_;
+        auto it = table.find(c.parameter);
+        if (it != table.end()) value = &it->second;
+    }
+    return value;
+}
+
+bool Animator::conditionsHold(std::size_t transition) {
+    const AnimatorTransition& t = controller_->transitions[transition];
+    for (std::size_t i = 0; i < t.conditions.size(); ++i) {
+        const bool* value = conditionValue(transition, i);
+        const bool set = value && *value;
+        if (set != (t.conditions[i].kind != AnimatorCondition::Kind::IfFalse)) return false;
     }
     if (t.hasExitTime) {
         const float length = controller_->states[static_cast<std::size_t>(state_)].clip->length;
@@ -99,13 +117,18 @@ void Animator::tick(float seconds) {
     if (!controller_ || controller_->states.empty()) return;
     if (state_ < 0) enter(controller_->defaultState);
 
-    for (const AnimatorTransition& t : controller_->transitions) {
+    if (boundController_ != controller_) bindConditions();
+    const auto& transitions = controller_->transitions;
+    for (std::size_t i = 0; i < transitions.size(); ++i) {
+        const AnimatorTransition& t = transitions[i];
         if (t.from >= 0 && t.from != state_) continue;
         if (t.from < 0 && t.to == state_)
             continue;  // an any-state transition does not restart its target
-        if (!conditionsHold(t)) continue;
-        for (const AnimatorCondition& c : t.conditions) {
-            if (c.kind == AnimatorCondition::Kind::Trigger) triggers_[c.parameter] = false;
+        if (!conditionsHold(i)) continue;
+        for (std::size_t c = 0; c < t.conditions.size(); ++c) {
+            // A trigger that held is set, so it has its entry in the table.
+            if (t.conditions[c].kind == AnimatorCondition::Kind::Trigger)
+                *conditionValue(i, c) = false;
         }
         enter(t.to);
         break;
@@ -173,19 +196,31 @@ Animator::PartPose* Animator::restingPose(const std::string& path) {
     return part ? &parts_.back() : nullptr;
 }
 
+void Animator::matchTracks(const AnimationClip& clip) {
+    for (const PartTrack& track : clip.parts) restingPose(track.part);
+    trackOfPart_.assign(parts_.size(), -1);
+    for (std::size_t i = 0; i < parts_.size(); ++i) {
+        for (std::size_t t = 0; t < clip.parts.size(); ++t) {
+            if (clip.parts[t].part == parts_[i].path) trackOfPart_[i] = static_cast<int>(t);
+        }
+    }
+    posedController_ = controller_;
+    posedState_ = state_;
+}
+
 void Animator::pose() {
     const AnimatorState& st = controller_->states[static_cast<std::size_t>(state_)];
     const AnimationClip& clip = *st.clip;
     const float local = clip.loop ? std::fmod(time_, clip.length) : time_;
-    for (const PartTrack& track : clip.parts) restingPose(track.part);
-    for (PartPose& p : parts_) {
+    if (posedController_ != controller_ || posedState_ != state_) matchTracks(clip);
+    for (std::size_t i = 0; i < parts_.size(); ++i) {
+        PartPose& p = parts_[i];
         if (!p.resolved) restingPose(p.path);
         GameObject* obj = p.part.get();
         if (!obj) continue;
-        PoseKey key;
-        for (const PartTrack& track : clip.parts) {
-            if (track.part == p.path) key = track.at(local);
-        }
+        const int track = trackOfPart_[i];
+        const PoseKey key =
+            track < 0 ? PoseKey{} : clip.parts[static_cast<std::size_t>(track)].at(local);
         // Parts the clip does not move go back to rest.
         obj->transform().setLocalPosition(p.restPosition + key.offset);
         obj->transform().setLocalRotation(p.restRotation + key.rotation);

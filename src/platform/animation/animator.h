@@ -59,10 +59,13 @@ class Animator : public Behaviour {
         float restRotation = 0;
         bool resolved = false;  // `part` is looked up in this animator's own tree
     };
-    bool conditionsHold(const AnimatorTransition& t) const;
+    void bindConditions();
+    bool* conditionValue(std::size_t transition, std::size_t condition);
+    bool conditionsHold(std::size_t transition);
     void enter(int state);
     void fireEvents(float from, float to);
     void pose();
+    void matchTracks(const AnimationClip& clip);
     PartPose* restingPose(const std::string& path);
 
     std::shared_ptr<const AnimatorController> controller_;
@@ -72,6 +75,17 @@ class Animator : public Behaviour {
     float time_ = 0;
     bool entered_ = false;  // the state has just begun: an event at 0 is due
     std::vector<PartPose> parts_;
+    // Where each condition of each transition finds its parameter, looked up by name once per
+    // controller rather than on every frame (entries of the tables never move nor go away).
+    // Null: the controller does not declare it and nobody has set it yet.
+    std::shared_ptr<const AnimatorController> boundController_;
+    std::vector<std::vector<bool*>> conditionValues_;
+    // Which track of the posed state's clip moves each part (-1: none, the part rests), matched
+    // by path once per state rather than every frame. The controller is held so its address
+    // cannot come back as another's.
+    std::shared_ptr<const AnimatorController> posedController_;
+    int posedState_ = -1;
+    std::vector<int> trackOfPart_;
 };
 
 }  // namespace village
