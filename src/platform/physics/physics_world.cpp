@@ -348,8 +348,8 @@ void PhysicsWorld::endContact(b2Fixture* fa, b2Fixture* fb) {
 }
 
 void PhysicsWorld::syncIn(Entry& e) {
-    const Transform& t = e.obj->transform();
-    const Vec2 scale = t.lossyScale();
+    const Transform::WorldPose world = e.obj->transform().worldPose();
+    const Vec2 scale = world.scale;
     if (e.rb && (e.rb->bodyType != e.appliedType)) {
         rebuild(e);
     } else if (std::abs(scale.x) != std::abs(e.builtScale.x) ||
@@ -360,8 +360,8 @@ void PhysicsWorld::syncIn(Entry& e) {
         else
             e.builtScale = scale;
     }
-    const Vec2 pos = t.position();
-    const float rot = t.rotation();
+    const Vec2 pos = world.position;
+    const float rot = world.rotation;
     if (pos != e.lastPos || rot != e.lastRot) {
         e.body->SetTransform(b2Vec2(pos.x, pos.y), rot * kRadiansPerDegree);
         e.body->SetAwake(true);

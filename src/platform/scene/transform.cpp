@@ -18,20 +18,28 @@ Vec2 rotate(Vec2 v, float degrees) {
 
 }  // namespace
 
+Transform::WorldPose Transform::worldPose() const {
+    if (!parent_) return {localPosition_, localRotation_, localScale_};
+    const WorldPose p = parent_->transform().worldPose();
+    return {p.position +
+                rotate({localPosition_.x * p.scale.x, localPosition_.y * p.scale.y}, p.rotation),
+            p.rotation + localRotation_,
+            {p.scale.x * localScale_.x, p.scale.y * localScale_.y}};
+}
+
 Vec2 Transform::transformPoint(Vec2 local) const {
-    const Vec2 scale = lossyScale();
-    return position() + rotate({local.x * scale.x, local.y * scale.y}, rotation());
+    const WorldPose p = worldPose();
+    return p.position + rotate({local.x * p.scale.x, local.y * p.scale.y}, p.rotation);
 }
 
 Vec2 Transform::inverseTransformPoint(Vec2 world) const {
-    const Vec2 scale = lossyScale();
-    const Vec2 v = rotate(world - position(), -rotation());
-    return {scale.x != 0 ? v.x / scale.x : 0, scale.y != 0 ? v.y / scale.y : 0};
+    const WorldPose p = worldPose();
+    const Vec2 v = rotate(world - p.position, -p.rotation);
+    return {p.scale.x != 0 ? v.x / p.scale.x : 0, p.scale.y != 0 ? v.y / p.scale.y : 0};
 }
 
 Vec2 Transform::position() const {
-    if (!parent_) return localPosition_;
-    return parent_->transform().transformPoint(localPosition_);
+    return worldPose().position;
 }
 
 void Transform::setPosition(Vec2 world) {

@@ -29,6 +29,14 @@ public:
     float rotation() const;
     void setRotation(float worldDegrees);
     Vec2 lossyScale() const;
+    // The three world values at once, in one walk up the parents (asking for them one by one
+    // walks the chain again for each, and a position walks it again at every level).
+    struct WorldPose {
+        Vec2 position;
+        float rotation = 0;
+        Vec2 scale;
+    };
+    WorldPose worldPose() const;
     void translate(Vec2 delta) { setPosition(position() + delta); }
 
     // A point given in this object's local frame, in world coordinates.
