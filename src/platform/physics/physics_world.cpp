@@ -297,7 +297,7 @@ void PhysicsWorld::removeEntry(Entry& e) {
         if (mine && it->second.limbo) {
             pending_.push_back({Event::Kind::Exit, it->first, it->second.a, it->second.b});
             it = pairs_.erase(it);
-            ++pairsEnded_;
+            ++contactsChanged_;
         } else {
             ++it;
         }
@@ -316,6 +316,7 @@ void PhysicsWorld::beginContact(b2Fixture* fa, b2Fixture* fb) {
     const std::uint64_t key = pairKey(ea->id, eb->id);
     Pair& p = pairs_[key];
     if (p.touching++ > 0) return;
+    ++contactsChanged_;
     if (p.limbo) {
         p.limbo = false;  // the rebuilt shape still overlaps: the contact goes on
         return;
@@ -340,11 +341,12 @@ void PhysicsWorld::endContact(b2Fixture* fa, b2Fixture* fb) {
     if (rebuilding_) {
         p.limbo = true;
         limboPairs_ = true;
+        ++contactsChanged_;
         return;
     }
     pending_.push_back({Event::Kind::Exit, key, p.a, p.b});
     pairs_.erase(it);
-    ++pairsEnded_;
+    ++contactsChanged_;
 }
 
 void PhysicsWorld::syncIn(Entry& e) {
@@ -416,39 +418,55 @@ void PhysicsWorld::resolvePairsAfterStep() {
         if (p.limbo && p.touching == 0) {
             pending_.push_back({Event::Kind::Exit, it->first, p.a, p.b});
             it = pairs_.erase(it);
-            ++pairsEnded_;
+            ++contactsChanged_;
             continue;
         }
         ++it;
     }
 }
 
-void PhysicsWorld::deliverStays() {
-    // The table's own order, which the same run of play always repeats. A hook may end any
-    // contact, this one or one still to come, so after any end the rest are looked up again.
+void PhysicsWorld::collectStays() {
     stays_.clear();
+    staysComplete_ = true;
     for (auto& [key, p] : pairs_) {
-        if (p.touching > 0 && p.beganAt != stepCount_) stays_.emplace_back(key, &p);
-    }
-    const std::uint64_t ends = pairsEnded_;
-    for (auto& [key, pair] : stays_) {
-        Pair* p = pair;
-        if (pairsEnded_ != ends) {
-            auto it = pairs_.find(key);
-            p = it == pairs_.end() ? nullptr : &it->second;
+        if (p.touching == 0) continue;
+        if (p.beganAt == stepCount_) {
+            staysComplete_ = false;  // goes on from the next step
+            continue;
         }
-        if (!p || p->touching == 0) continue;
-        GameObject* a = p->a.get();
-        GameObject* b = p->b.get();
-        if (!a || !b) continue;
-        const std::uint64_t before = pairsEnded_;
+        stays_.push_back({key, p.a.life().get(), p.b.life().get()});
+    }
+    staysCollectedAt_ = contactsChanged_;
+}
+
+void PhysicsWorld::deliverStays() {
+    // The table's own order, which the same run of play always repeats. Walking the table's
+    // scattered entries is the dear part, and in a crowd most steps begin and end nothing, so
+    // the list of the last step is kept until a contact changes.
+    if (!staysComplete_ || staysCollectedAt_ != contactsChanged_) collectStays();
+    // A hook may end any contact, this one or one still to come, so after any change the rest
+    // are looked up again.
+    const std::uint64_t changes = contactsChanged_;
+    for (const Stay& stay : stays_) {
+        const Life* lifeA = stay.a;
+        const Life* lifeB = stay.b;
+        if (contactsChanged_ != changes) {
+            auto it = pairs_.find(stay.key);
+            if (it == pairs_.end() || it->second.touching == 0) continue;
+            lifeA = it->second.a.life().get();
+            lifeB = it->second.b.life().get();
+        }
+        if (!lifeA || !lifeB || !lifeA->target || !lifeB->target) continue;
+        GameObject* a = static_cast<GameObject*>(lifeA->target);
+        GameObject* b = static_cast<GameObject*>(lifeB->target);
+        const std::uint64_t before = contactsChanged_;
         if (a->mayHearTriggerStay()) {
             tellBehaviours(*a, [&](Behaviour& beh) {
                 if (!beh.lacks(Behaviour::kTriggerStay)) beh.onTriggerStay(*b);
             });
             a->checkTriggerStayListeners();
         }
-        if (pairsEnded_ != before && !pairs_.count(key)) continue;
+        if (contactsChanged_ != before && !pairs_.count(stay.key)) continue;
         if (b->mayHearTriggerStay()) {
             tellBehaviours(*b, [&](Behaviour& beh) {
                 if (!beh.lacks(Behaviour::kTriggerStay)) beh.onTriggerStay(*a);

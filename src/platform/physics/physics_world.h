@@ -82,6 +82,7 @@ class PhysicsWorld {
     void endContact(b2Fixture* a, b2Fixture* b);
     void resolvePairsAfterStep();
     void deliver();
+    void collectStays();
     void deliverStays();
 
     Engine* engine_;
@@ -90,8 +91,19 @@ class PhysicsWorld {
     std::vector<std::unique_ptr<Entry>> entries_;  // attach order, for a steady step order
     std::unordered_map<const GameObject*, Entry*> byObject_;
     std::unordered_map<std::uint64_t, Pair> pairs_;
-    std::vector<std::pair<std::uint64_t, Pair*>> stays_;
-    std::uint64_t pairsEnded_ = 0;  // counts erased pairs, so a pointer into pairs_ can be trusted
+    // The ongoing contacts to tell this step. Its lives are those the pairs hold, good while
+    // contactsChanged_ stays as it was when the list was made.
+    struct Stay {
+        std::uint64_t key;
+        const Life* a;
+        const Life* b;
+    };
+    std::vector<Stay> stays_;
+    // Counts contacts that began, ended or went into limbo, and pairs erased: while it stands
+    // still, the table holds the same pairs in the same order and a pointer into it can be trusted.
+    std::uint64_t contactsChanged_ = 0;
+    std::uint64_t staysCollectedAt_ = 0;
+    bool staysComplete_ = false;  // no contact was left out for having begun on that step
     std::vector<Event> pending_;
     std::vector<Vec2> taps_;
     std::uint32_t nextId_ = 1;
