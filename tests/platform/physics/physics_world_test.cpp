@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/physics/collider2d.h"
@@ -135,6 +136,44 @@ TEST_F(PhysicsWorldTest, RebuiltShapesAndBodyModesDoNotRestartAContact) {
     unit.transform().setPosition({3, 0});  // walks away: a real end
     engine.runFrames(1);
     EXPECT_EQ(count("unit: exit arrow"), 1u);
+}
+
+// Hides the object carrying `hideTag` the first time its owner hears a stay with `whenTag`.
+class HideOnStay : public Behaviour {
+    VILLAGE_BEHAVIOUR(HideOnStay)
+  public:
+    std::string whenTag;
+    GameObject* target = nullptr;
+    void onTriggerStay(GameObject& o) override {
+        if (target && o.tag == whenTag) std::exchange(target, nullptr)->setActive(false);
+    }
+};
+
+TEST_F(PhysicsWorldTest, OngoingContactsFollowContactsThatBeginOrEndAroundThem) {
+    GameObject& unit = figure("unit", "Player", {0, 0}, false);
+    figure("home", "home", {0.6f, 0}, true);
+    GameObject& rock = figure("rock", "rock", {-5, 0}, true);
+    engine.runFrames(4);  // steps on which nothing begins or ends
+    EXPECT_EQ(count("unit: stay home"), 3u);
+    log.clear();
+
+    rock.transform().setPosition({-0.6f, 0});  // a contact begins beside one that goes on
+    engine.runFrames(3);
+    EXPECT_EQ(count("unit: enter rock"), 1u);
+    EXPECT_EQ(count("unit: stay rock"), 2u);
+    EXPECT_EQ(count("unit: stay home"), 3u);
+
+    // A stay hook ends another contact: whether or not that one was already told this step,
+    // it is told no more, and the one that goes on is told on every step.
+    auto& hider = unit.addComponent<HideOnStay>();
+    hider.whenTag = "home";
+    hider.target = &rock;
+    engine.runFrames(1);
+    EXPECT_EQ(count("unit: exit rock"), 1u);
+    log.clear();
+    engine.runFrames(2);
+    EXPECT_EQ(log, (std::vector<std::string>{"unit: stay home", "home: stay Player",
+                                             "unit: stay home", "home: stay Player"}));
 }
 
 TEST_F(PhysicsWorldTest, BodiesFallByWorldGravityAndFollowTheirMode) {
