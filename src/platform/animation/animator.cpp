@@ -79,18 +79,11 @@ void Animator::bindConditions() {
         }
     }
     boundController_ = controller_;
+    boundParameters_ = bools_.size() + triggers_.size();
 }
 
 bool* Animator::conditionValue(std::size_t transition, std::size_t condition) {
-    bool*& value = conditionValues_[transition][condition];
-    if (!value) {
-        // Not declared by the controller; a script may have set it since.
-        const AnimatorCondition& c = controller_->transitions[transition].conditions[condition];
-        auto& table = c.kind == AnimatorCondition::Kind::Trigger ? triggers_ : bools_;
-        auto it = table.find(c.parameter);
-        if (it != table.end()) value = &it->second;
-    }
-    return value;
+    return conditionValues_[transition][condition];
 }
 
 bool Animator::conditionsHold(std::size_t transition) {
@@ -117,7 +110,9 @@ void Animator::tick(float seconds) {
     if (!controller_ || controller_->states.empty()) return;
     if (state_ < 0) enter(controller_->defaultState);
 
-    if (boundController_ != controller_) bindConditions();
+    // The tables only grow, so a new size means a parameter set for the first time.
+    if (boundController_ != controller_ || boundParameters_ != bools_.size() + triggers_.size())
+        bindConditions();
     const auto& transitions = controller_->transitions;
     for (std::size_t i = 0; i < transitions.size(); ++i) {
         const AnimatorTransition& t = transitions[i];

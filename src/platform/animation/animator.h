@@ -77,8 +77,9 @@ class Animator : public Behaviour {
     std::vector<PartPose> parts_;
     // Where each condition of each transition finds its parameter, looked up by name once per
     // controller rather than on every frame (entries of the tables never move nor go away).
-    // Null: the controller does not declare it and nobody has set it yet.
+    // Null: the controller does not declare it and nobody has set it yet (it reads false).
     std::shared_ptr<const AnimatorController> boundController_;
+    std::size_t boundParameters_ = 0;  // entries in both tables when bound
     std::vector<std::vector<bool*>> conditionValues_;
     // Which track of the posed state's clip moves each part (-1: none, the part rests), matched
     // by path once per state rather than every frame. The controller is held so its address

@@ -179,6 +179,29 @@ TEST_F(AnimatorTest, ACopyPosesItsOwnPartsFromTheFirstState) {
     EXPECT_NEAR(tool->transform().localRotation(), templateRotation - 90 * 0.2f, 1e-3);
 }
 
+TEST_F(AnimatorTest, AParameterTheControllerDoesNotDeclareCountsOnceAScriptSetsIt) {
+    // A controller made in code may test parameters it never declares; they read false.
+    auto clip = std::make_shared<AnimationClip>();
+    auto c = std::make_shared<AnimatorController>();
+    c->states = {{"calm", clip}, {"alarmed", clip}, {"hit", clip}};
+    c->transitions = {{0, 1, {{AnimatorCondition::Kind::IfTrue, "alarm"}}},
+                      {1, 0, {{AnimatorCondition::Kind::IfFalse, "alarm"}}},
+                      {-1, 2, {{AnimatorCondition::Kind::Trigger, "hit"}}}};
+    animator->setController(c);
+    play(0.1f);
+    EXPECT_EQ(animator->currentState(), "calm");
+    animator->SetBool("alarm", true);
+    play(0.02f);
+    EXPECT_EQ(animator->currentState(), "alarmed");
+    animator->SetBool("alarm", false);
+    play(0.02f);
+    EXPECT_EQ(animator->currentState(), "calm");
+    animator->SetTrigger("hit");
+    play(0.02f);
+    EXPECT_EQ(animator->currentState(), "hit");
+    EXPECT_FALSE(animator->GetTrigger("hit"));  // used up by the transition
+}
+
 TEST(AnimationLibraryTest, FaultsAreReportedByNameAndLeaveTheRestPlayable) {
     constexpr const char* text = R"({
       "clips": {
