@@ -33,6 +33,7 @@
 #include "scenes/campaign_hud.h"
 #include "scenes/control_panel.h"
 #include "scenes/field_scene.h"
+#include "scenes/scene_data.h"
 #include "scenes/scene_parts.h"
 #include "workers/farming.h"
 #include "workers/health.h"
@@ -43,28 +44,6 @@ namespace village {
 namespace {
 
 using nlohmann::json;
-
-Vec2 vec(const json& j, Vec2 fallback = {}) {
-    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return fallback;
-    return {j[0].get<float>(), j[1].get<float>()};
-}
-
-json readCampaign() {
-    const std::string path = dataFolder() + "/campaign.json";
-    std::ifstream in(path);
-    json j = in ? json::parse(in, nullptr, false) : json();
-    if (j.is_object()) return j;
-    debugLog(path + ": cannot be read; the campaign is laid out with its defaults");
-    return json::object();
-}
-
-template <class B>
-void collect(std::set<std::string>& names) {
-    B prototype;
-    OperationNames found;
-    prototype.operations(found);
-    names.insert(found.names.begin(), found.names.end());
-}
 
 GameObject& marker(Scene& scene, const char* name, Vec2 at, GameObject* parent = nullptr) {
     GameObject& o = scene.createObject(name, parent);
@@ -174,7 +153,7 @@ std::vector<Ref<Node>> nodes(Scene& scene, const json& list, const char* name, V
                              float scale) {
     std::vector<Ref<Node>> out;
     for (const json& at : list) {
-        GameObject& o = marker(scene, name, vec(at));
+        GameObject& o = marker(scene, name, jsonVec(at));
         o.tag = name;
         o.transform().setLocalScale({scale, scale});
         o.addComponent<SpriteRenderer>().sprite = name;
@@ -192,7 +171,7 @@ std::vector<Ref<Node>> nodes(Scene& scene, const json& list, const char* name, V
 std::vector<Ref<GameObject>> homes(Scene& scene, const json& list, bool enemySide, Vec2 size) {
     std::vector<Ref<GameObject>> out;
     for (const json& at : list) {
-        GameObject& h = marker(scene, enemySide ? "enemy home" : "home", vec(at));
+        GameObject& h = marker(scene, enemySide ? "enemy home" : "home", jsonVec(at));
         h.tag = enemySide ? "enemy" : "home";
         h.addComponent<Animator>().setController(playAnimations().controller("home"));
         h.addComponent<SpriteRenderer>().sprite = enemySide ? "enemyHome" : "home";
@@ -232,7 +211,7 @@ GameObject& unitTemplate(Scene& scene, Field& f, const std::string& kindName, co
     const std::string kind = k.value("name", kindName);
     const bool fighterKind = !(kindName == "f" || kindName == "t" || kindName == "m");
     Figure fig =
-        figure(scene, kind, "Player", vec(f.cfg.value("playerSpawn", json()), {-19, -1.5f}),
+        figure(scene, kind, "Player", jsonVec(f.cfg.value("playerSpawn", json()), {-19, -1.5f}),
                k.value("step", 1.0f), f.limits, true);
     fig.legs->homePlace = f.homePlace;
     if (!fighterKind) {
@@ -248,7 +227,7 @@ GameObject& unitTemplate(Scene& scene, Field& f, const std::string& kindName, co
             auto& cutter = fig.root->addComponent<treeCutter>();
             cutter.trees =
                 nodes<tree>(scene, f.cfg.value("trees", json::array()), "tree", {0.8f, 2}, 1);
-            const Vec2 spot = vec(f.cfg.value("woodcutterSpot", json()), {1.2f, 0.3f});
+            const Vec2 spot = jsonVec(f.cfg.value("woodcutterSpot", json()), {1.2f, 0.3f});
             cutter.adjX = spot.x;
             cutter.adjY = spot.y;
             g = &cutter;
@@ -290,7 +269,7 @@ GameObject& unitTemplate(Scene& scene, Field& f, const std::string& kindName, co
 GameObject& enemyTemplate(Scene& scene, Field& f, bool archer) {
     const json army = f.cfg.value("army", json::object());
     Figure fig = figure(scene, archer ? "enemyArcher" : "enemy", "enemy",
-                        vec(f.cfg.value("enemySpawn", json()), {23, -1.5f}),
+                        jsonVec(f.cfg.value("enemySpawn", json()), {23, -1.5f}),
                         army.value("step", 1.0f), f.limits, true);
     fig.life->isEnemy = true;
     auto& e = fig.root->addComponent<enemy>();
@@ -308,10 +287,10 @@ GameObject& enemyTemplate(Scene& scene, Field& f, bool archer) {
 std::vector<Ref<newArcher>> defenders(Scene& scene, Field& f) {
     const json d = f.cfg.value("defenders", json::object());
     GameObject& line =
-        marker(scene, "firing line", vec(d.value("firingLine", json()), {-19.5f, -1.5f}));
+        marker(scene, "firing line", jsonVec(d.value("firingLine", json()), {-19.5f, -1.5f}));
     std::vector<Ref<newArcher>> out;
     for (const json& stand : d.value("stands", json::array())) {
-        const Vec2 at = vec(stand);
+        const Vec2 at = jsonVec(stand);
         // Each defender has a post of its own, at its stand less the first occupant's offset.
         std::vector<Ref<position>> own{
             &marker(scene, "defender post", at - Vec2{-3, 1}).addComponent<position>()};
@@ -348,9 +327,9 @@ void setFlags(spond& s, const std::string& kind) {
 
 std::set<std::string> playOperations() {
     std::set<std::string> names = animationOperations();
-    collect<fighter>(names);
-    collect<enemy>(names);
-    collect<newArcher>(names);
+    collectOperations<fighter>(names);
+    collectOperations<enemy>(names);
+    collectOperations<newArcher>(names);
     return names;
 }
 
@@ -367,14 +346,15 @@ const AnimationLibrary& playAnimations() {
 
 void buildCampaignScene(Scene& scene, const MenuLayout& layout) {
     Field f;
-    f.cfg = readCampaign();
+    f.cfg = readSceneData("campaign.json", "campaign");
     const json& cfg = f.cfg;
     const int level = keys::get(scene.engine().settings(), keys::level);
 
     colletion& ledger = scene.createObject("colletion").addComponent<colletion>();
 
     const json cam = cfg.value("camera", json::object());
-    GameObject& view = marker(scene, "Main Camera", vec(cam.value("position", json()), {0, -1.5f}));
+    GameObject& view =
+        marker(scene, "Main Camera", jsonVec(cam.value("position", json()), {0, -1.5f}));
     view.tag = "MainCamera";
     view.addComponent<Camera>().orthographicSize = cam.value("size", 7.0f);
 
@@ -384,8 +364,10 @@ void buildCampaignScene(Scene& scene, const MenuLayout& layout) {
                 &marker(scene, "limitLeft", {lim.value("left", -24.0f), 0}),
                 &marker(scene, "limitRight", {lim.value("right", 24.0f), 0})};
     f.middle = &marker(scene, "middle", {cfg.value("middle", 0.0f), 0});
-    f.safePlace = &marker(scene, "safePlace", vec(cfg.value("safePlace", json()), {-26, -1.5f}));
-    f.homePlace = &marker(scene, "homePlace", vec(cfg.value("homePlace", json()), {-19, -1.5f}));
+    f.safePlace =
+        &marker(scene, "safePlace", jsonVec(cfg.value("safePlace", json()), {-26, -1.5f}));
+    f.homePlace =
+        &marker(scene, "homePlace", jsonVec(cfg.value("homePlace", json()), {-19, -1.5f}));
     f.flights = &scene.createObject("projectiles");
     const float flightScale = cfg.value("projectileScale", 0.01f);
     f.flights->transform().setLocalScale({flightScale, flightScale});
@@ -393,7 +375,7 @@ void buildCampaignScene(Scene& scene, const MenuLayout& layout) {
     f.army = &scene.createObject("army");
 
     // Homes start before the level manager, which then sets the enemy homes' health.
-    const Vec2 homeSize = vec(cfg.value("homeSize", json()), {3, 3});
+    const Vec2 homeSize = jsonVec(cfg.value("homeSize", json()), {3, 3});
     f.playerHomes = homes(scene, cfg.value("playerHomes", json::array()), false, homeSize);
     f.enemyHomes = homes(scene, cfg.value("enemyHomes", json::array()), true, homeSize);
     const json grid = cfg.value("posts", json::object());

@@ -24,6 +24,7 @@
 #include "platform/settings/settings.h"
 #include "platform/ui/text.h"
 #include "scenes/campaign_scene.h"
+#include "scenes/scene_data.h"
 #include "workers/farming.h"
 #include "workers/health.h"
 #include "workers/movement.h"
@@ -34,20 +35,6 @@ namespace village {
 namespace {
 
 using nlohmann::json;
-
-Vec2 vec(const json& j, Vec2 fallback = {}) {
-    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return fallback;
-    return {j[0].get<float>(), j[1].get<float>()};
-}
-
-json readDuel() {
-    const std::string path = dataFolder() + "/duel.json";
-    std::ifstream in(path);
-    json j = in ? json::parse(in, nullptr, false) : json();
-    if (j.is_object()) return j;
-    debugLog(path + ": cannot be read; the duel is laid out with its defaults");
-    return json::object();
-}
 
 // The field is symmetric about x = 0: the computer's places mirror the player's.
 Vec2 mirrored(Vec2 p) {
@@ -181,7 +168,7 @@ void setStart(dualModeManage& m, const json& c) {
 
 void buildDuelScene(Scene& scene, const MenuLayout& layout) {
     buildCampaignScene(scene, layout);
-    const json cfg = readDuel();
+    const json cfg = readSceneData("duel.json", "duel");
     const json c = cfg.value("computer", json::object());
 
     spondAll* hub = first<spondAll>(scene);
@@ -231,10 +218,10 @@ void buildDuelScene(Scene& scene, const MenuLayout& layout) {
 
     const json area = c.value("area", json::object());
     GameObject& ground = scene.createObject("dualModeManage");
-    ground.transform().setPosition(vec(area.value("position", json()), {15, -1.5f}));
+    ground.transform().setPosition(jsonVec(area.value("position", json()), {15, -1.5f}));
     auto& box = ground.addComponent<BoxCollider2D>();
     box.isTrigger = true;
-    box.size = vec(area.value("size", json()), {18, 6});
+    box.size = jsonVec(area.value("size", json()), {18, 6});
     dualModeManage& manager = ground.addComponent<dualModeManage>();
     side.manager = &manager;
     manager.spondAllenemy = &enemyHub;

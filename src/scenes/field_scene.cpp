@@ -17,6 +17,7 @@
 #include "platform/scene/operations.h"
 #include "platform/ui/slider.h"
 #include "scenes/campaign_scene.h"
+#include "scenes/scene_data.h"
 #include "workers/farming.h"
 #include "workers/health.h"
 #include "workers/rockmine.h"
@@ -26,28 +27,6 @@ namespace village {
 namespace {
 
 using nlohmann::json;
-
-Vec2 vec(const json& j, Vec2 fallback = {}) {
-    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return fallback;
-    return {j[0].get<float>(), j[1].get<float>()};
-}
-
-json readField() {
-    const std::string path = dataFolder() + "/field.json";
-    std::ifstream in(path);
-    json j = in ? json::parse(in, nullptr, false) : json();
-    if (j.is_object()) return j;
-    debugLog(path + ": cannot be read; the field is laid out with its defaults");
-    return json::object();
-}
-
-template <class Op>
-void collect(std::set<std::string>& names) {
-    Op prototype;
-    OperationNames found;
-    prototype.operations(found);
-    names.insert(found.names.begin(), found.names.end());
-}
 
 GameObject& marker(Scene& scene, const char* name, Vec2 at) {
     GameObject& o = scene.createObject(name);
@@ -80,7 +59,7 @@ Figure figure(Scene& scene, const std::string& kind, const json& cfg, const Limi
               GameObject& homePlace, bool farmer) {
     GameObject& root = scene.createObject(kind);
     root.tag = "Player";
-    root.transform().setPosition(vec(cfg.value("position", json()), {-15, -1}));
+    root.transform().setPosition(jsonVec(cfg.value("position", json()), {-15, -1}));
     auto& animator = root.addComponent<Animator>();
     animator.setController(gameAnimations().controller(kind));
     GameObject& feet = scene.createObject("feet", &root);
@@ -124,7 +103,7 @@ std::vector<Ref<Node>> nodes(Scene& scene, const json& list, const char* name, c
     for (const json& at : list) {
         GameObject& o = scene.createObject(name);
         o.tag = tag;
-        o.transform().setPosition(vec(at));
+        o.transform().setPosition(jsonVec(at));
         o.transform().setLocalScale({scale, scale});
         auto& sprite = o.addComponent<SpriteRenderer>();
         sprite.sprite = name;
@@ -143,11 +122,11 @@ std::vector<Ref<Node>> nodes(Scene& scene, const json& list, const char* name, c
 
 std::set<std::string> animationOperations() {
     std::set<std::string> names;
-    collect<farming>(names);
-    collect<treeCutter>(names);
-    collect<rockmine>(names);
-    collect<health>(names);
-    collect<soundManage>(names);
+    collectOperations<farming>(names);
+    collectOperations<treeCutter>(names);
+    collectOperations<rockmine>(names);
+    collectOperations<health>(names);
+    collectOperations<soundManage>(names);
     return names;
 }
 
@@ -157,7 +136,7 @@ const AnimationLibrary& gameAnimations() {
 }
 
 void buildFieldScene(Scene& scene) {
-    const json cfg = readField();
+    const json cfg = readSceneData("field.json", "field");
     scene.engine().time().setTimeScale(cfg.value("timeScale", 1.5f));
 
     if (!audioManage::instance) {
@@ -170,7 +149,7 @@ void buildFieldScene(Scene& scene) {
 
     const json cam = cfg.value("camera", json::object());
     GameObject& view =
-        marker(scene, "Main Camera", vec(cam.value("position", json()), {-10, -1.5f}));
+        marker(scene, "Main Camera", jsonVec(cam.value("position", json()), {-10, -1.5f}));
     view.tag = "MainCamera";
     view.addComponent<Camera>().orthographicSize = cam.value("size", 5.0f);
 
@@ -181,24 +160,24 @@ void buildFieldScene(Scene& scene) {
                         &marker(scene, "limitRight", {lim.value("right", 19.0f), 0})};
 
     const json h = cfg.value("home", json::object());
-    GameObject& home = marker(scene, "home", vec(h.value("position", json()), {-17, -1}));
+    GameObject& home = marker(scene, "home", jsonVec(h.value("position", json()), {-17, -1}));
     home.tag = "home";
     home.addComponent<Animator>().setController(gameAnimations().controller("home"));
     home.addComponent<SpriteRenderer>().sprite = "home";
     home.addComponent<sorttingOrder>().staticObject = true;
     auto& homeArea = home.addComponent<BoxCollider2D>();
     homeArea.isTrigger = true;
-    homeArea.size = vec(h.value("size", json()), {3, 3});
+    homeArea.size = jsonVec(h.value("size", json()), {3, 3});
     home.addComponent<health>().ishome = true;
     GameObject& homePlace =
-        marker(scene, "homePlace", vec(cfg.value("homePlace", json()), {-15, -1.5f}));
+        marker(scene, "homePlace", jsonVec(cfg.value("homePlace", json()), {-15, -1.5f}));
 
     const auto paddies = nodes<paddy>(scene, cfg.value("paddies", json::array()), "paddy", "paddy",
-                                      vec(cfg.value("paddySize", json()), {2, 1.2f}), 1);
+                                      jsonVec(cfg.value("paddySize", json()), {2, 1.2f}), 1);
     const auto trees = nodes<tree>(scene, cfg.value("trees", json::array()), "tree", "tree",
-                                   vec(cfg.value("treeSize", json()), {0.8f, 2}), 1);
+                                   jsonVec(cfg.value("treeSize", json()), {0.8f, 2}), 1);
     const auto rocks = nodes<rock>(scene, cfg.value("rocks", json::array()), "rock", "rock",
-                                   vec(cfg.value("rockSize", json()), {0.015f, 0.01f}),
+                                   jsonVec(cfg.value("rockSize", json()), {0.015f, 0.01f}),
                                    cfg.value("rockScale", 108.0f));
 
     const json g = cfg.value("gatherers", json::object());
