@@ -126,12 +126,21 @@ CampaignHud buildCampaignHud(Scene& scene, spondAll& hub, back& retreat, mainMen
     button(scene, "quit", box(760, 700, 400, 110), "MENU", "Q", hud.pauseMenu).bind(menu, "Quit");
 
     hud.winMenu = &panel(scene, "win menu", "VICTORY", {0.05f, 0.2f, 0.05f, 0.75f});
-    hud.coinsWon = &label(scene, "coins won", box(560, 400, 260, 80), 56, hud.winMenu);
-    hud.gemsWon = &label(scene, "gems won", box(830, 400, 260, 80), 56, hud.winMenu);
-    hud.pointsWon = &label(scene, "points won", box(1100, 400, 260, 80), 56, hud.winMenu);
-    button(scene, "next level", box(760, 560, 400, 110), "NEXT LEVEL", "Return", hud.winMenu)
+    const char* rewards[] = {"COINS", "GEMS", "UPGRADE POINTS"};
+    for (int i = 0; i < 3; ++i) {
+        label(scene, rewards[i], box(560 + 270 * static_cast<float>(i), 350, 260, 44), 28,
+              hud.winMenu)
+            .text = rewards[i];
+    }
+    hud.coinsWon = &label(scene, "coins won", box(560, 395, 260, 80), 56, hud.winMenu);
+    hud.gemsWon = &label(scene, "gems won", box(830, 395, 260, 80), 56, hud.winMenu);
+    hud.pointsWon = &label(scene, "points won", box(1100, 395, 260, 80), 56, hud.winMenu);
+    button(scene, "next level", box(760, 520, 400, 110), "NEXT LEVEL", "Return", hud.winMenu)
         .bind(menu, "nextLevel");
-    button(scene, "quit", box(760, 700, 400, 110), "MENU", "Q", hud.winMenu).bind(menu, "Quit");
+    // The saved level has already moved on, so playing again plays the next level too.
+    button(scene, "restart", box(760, 650, 400, 110), "RESTART", "R", hud.winMenu)
+        .bind(menu, "restartGame");
+    button(scene, "quit", box(760, 780, 400, 110), "MENU", "Q", hud.winMenu).bind(menu, "Quit");
 
     hud.defeteMenu = &panel(scene, "defeat menu", "DEFEAT", {0.25f, 0.02f, 0.02f, 0.75f});
     button(scene, "restart", box(760, 560, 400, 110), "TRY AGAIN", "R", hud.defeteMenu)
