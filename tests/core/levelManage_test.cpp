@@ -12,21 +12,11 @@ namespace village {
 namespace {
 
 using testing::PlayScene;
+using testing::PlaySceneTest;
 
-class LevelManageTest : public ::testing::Test {
+class LevelManageTest : public PlaySceneTest {
   protected:
-    void SetUp() override { PlayGamesController::setClient(&services); }
-    void TearDown() override { PlayGamesController::setClient(nullptr); }
-
-    PlayScene start(PlayScene::Options opt = {}) {
-        PlayScene p = PlayScene::build(engine, opt);
-        engine.frame(20'000);
-        return p;
-    }
     float homeHealth(GameObject* home) { return home->getComponent<health>()->healthAmount; }
-
-    Engine engine;
-    RecordingGameServices services;
 };
 
 TEST_F(LevelManageTest, SetUpScalesTheEnemyByTheLevel) {

@@ -13,21 +13,9 @@ namespace village {
 namespace {
 
 using testing::PlayScene;
+using testing::PlaySceneTest;
 
-class MainMenuTest : public ::testing::Test {
-  protected:
-    void SetUp() override { PlayGamesController::setClient(&services); }
-    void TearDown() override { PlayGamesController::setClient(nullptr); }
-
-    PlayScene start(PlayScene::Options opt = {}) {
-        PlayScene p = PlayScene::build(engine, opt);
-        engine.frame(20'000);
-        return p;
-    }
-
-    Engine engine;
-    RecordingGameServices services;
-};
+class MainMenuTest : public PlaySceneTest {};
 
 TEST_F(MainMenuTest, WinCreditsTheRewardOfTheAdvancedLevel) {
     struct Case {

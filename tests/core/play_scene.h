@@ -2,12 +2,16 @@
 // A small play scene for the level tests: a ledger, the menu with its screens and labels, the
 // level manager with four homes, an enemy army and the unit controls.
 
+#include <gtest/gtest.h>
+
 #include "combat/spondenemy.h"
 #include "core/colletion.h"
 #include "core/levelManage.h"
 #include "core/mainMenu.h"
 #include "platform/scene/engine.h"
+#include "platform/services/recording_game_services.h"
 #include "platform/ui/text.h"
+#include "services/PlayGamesController.h"
 #include "workers/health.h"
 
 namespace village::testing {
@@ -84,6 +88,23 @@ struct PlayScene {
         l.enemyHomeHealth = 500;
         return p;
     }
+};
+
+// A test that plays in a PlayScene with its reports recorded.
+class PlaySceneTest : public ::testing::Test {
+  protected:
+    void SetUp() override { PlayGamesController::setClient(&services); }
+    void TearDown() override { PlayGamesController::setClient(nullptr); }
+
+    // Builds the scene and runs its first frame.
+    PlayScene start(PlayScene::Options opt = {}) {
+        PlayScene p = PlayScene::build(engine, opt);
+        engine.frame(20'000);
+        return p;
+    }
+
+    Engine engine;
+    RecordingGameServices services;
 };
 
 }  // namespace village::testing
