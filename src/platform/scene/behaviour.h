@@ -17,14 +17,16 @@
 // A hidden object runs nothing: no hooks but onDisable, its routines stop when it is hidden, and a
 // routine started on it does nothing. A disabled behaviour gets no per-frame hooks but its routines
 // go on.
-// The base versions of the per-frame and per-contact hooks note that the class did not override
-// them, so the engine stops calling them: a scene of thousands of parts pays only for the
-// behaviours that act. An override must not call the base version.
+// A class made with VILLAGE_BEHAVIOUR tells the scene which per-frame and per-contact hooks it
+// does not override, so the engine never calls or even visits those: a scene of thousands of
+// parts, many of them hidden, pays only for the behaviours that act. For other classes the base
+// versions note it on their first call. An override must not call the base version.
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/routine/routine.h"
 #include "platform/scene/fields.h"
@@ -39,7 +41,7 @@ class Scene;
 class Transform;
 
 class Behaviour : public Object {
-public:
+  public:
     Behaviour() = default;
     // A copy starts with no owner, no routines and its own life: the scene wires it in.
     Behaviour(const Behaviour& other)
@@ -93,11 +95,24 @@ public:
     // Hooks the class has been seen not to override (see the lifecycle notes above).
     enum Hook : unsigned char { kUpdate = 1, kFixedUpdate = 2, kLateUpdate = 4, kTriggerStay = 8 };
     bool lacks(Hook h) const { return (absentHooks_ & h) != 0; }
+    // The hooks a class leaves to this base, known from its declaration (VILLAGE_BEHAVIOUR).
+    virtual unsigned char inheritedHooks() const { return 0; }
+    template <class T>
+    static constexpr unsigned char inheritedHooksOf() {
+        using B = Behaviour;
+        unsigned char h = 0;
+        if constexpr (std::is_same_v<decltype(&T::update), void (B::*)()>) h |= kUpdate;
+        if constexpr (std::is_same_v<decltype(&T::fixedUpdate), void (B::*)()>) h |= kFixedUpdate;
+        if constexpr (std::is_same_v<decltype(&T::lateUpdate), void (B::*)()>) h |= kLateUpdate;
+        if constexpr (std::is_same_v<decltype(&T::onTriggerStay), void (B::*)(GameObject&)>)
+            h |= kTriggerStay;
+        return h;
+    }
 
     // Calls the named operation if this behaviour has one; false otherwise.
     bool call(std::string_view operation, const std::string& argument = {});
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
     void runAwake();
@@ -115,11 +130,16 @@ private:
 }  // namespace village
 
 // Gives a behaviour class its copy and its type name. Put it first in the class body.
-#define VILLAGE_BEHAVIOUR(T)                                                  \
-public:                                                                       \
-    std::unique_ptr<::village::Behaviour> clone() const override {            \
-        return std::make_unique<T>(*this);                                    \
-    }                                                                         \
-    const char* typeName() const override { return #T; }                      \
-                                                                              \
-private:
+#define VILLAGE_BEHAVIOUR(T)                                       \
+  public:                                                          \
+    std::unique_ptr<::village::Behaviour> clone() const override { \
+        return std::make_unique<T>(*this);                         \
+    }                                                              \
+    const char* typeName() const override {                        \
+        return #T;                                                 \
+    }                                                              \
+    unsigned char inheritedHooks() const override {                \
+        return ::village::Behaviour::inheritedHooksOf<T>();        \
+    }                                                              \
+                                                                   \
+  private:

@@ -1,5 +1,6 @@
 #pragma once
-// A scene object: a name, a tag, a transform, a shown/hidden flag and its behaviours.
+// A scene object: a name, a tag, a physics layer, a transform, a shown/hidden flag and its
+// behaviours.
 
 #include <memory>
 #include <string>
@@ -25,6 +26,8 @@ public:
     std::string name;
     std::string tag;
     bool compareTag(std::string_view t) const { return tag == t; }
+    // Which shapes this object's shapes meet (0 to 15; see PhysicsWorld::setLayersMeet).
+    int layer = 0;
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }

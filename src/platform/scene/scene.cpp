@@ -81,6 +81,7 @@ GameObject* Scene::findObject(std::string_view name, bool includeHidden) const {
 }
 
 void Scene::activateHooks(GameObject& obj) {
+    startsDue_ = true;
     // A behaviour that a hook adds runs its own awake and onEnable when attached; stop at the count
     // taken now so it is not enabled twice.
     const std::size_t n = obj.behaviours_.size();
@@ -107,6 +108,7 @@ GameObject& Scene::cloneTree(const GameObject& original, GameObject* parent,
     objects_.push_back(std::make_unique<GameObject>(*this, original.name));
     GameObject& copy = *objects_.back();
     copy.tag = original.tag;
+    copy.layer = original.layer;
     copy.activeSelf_ = original.activeSelf_;
     copy.transform_.localPosition_ = original.transform_.localPosition_;
     copy.transform_.localRotation_ = original.transform_.localRotation_;
@@ -333,6 +335,8 @@ void Scene::runFixedUpdate() {
 
 void Scene::runStart() {
     // Only the behaviours that have not started yet; hidden ones wait here until shown.
+    if (!startsDue_) return;
+    startsDue_ = false;
     bool started = false;
     const std::size_t n = unstarted_.size();
     for (std::size_t i = 0; i < n; ++i) {

@@ -17,7 +17,7 @@ namespace village {
 class Engine;
 
 class Scene {
-public:
+  public:
     Scene(Engine& engine, int buildIndex, std::string name);
     ~Scene();
     Scene(const Scene&) = delete;
@@ -80,9 +80,10 @@ public:
     void runLateUpdate();
     void runDestroys();
 
-private:
+  private:
     friend class GameObject;
     friend class Engine;
+    friend class Behaviour;
 
     struct PendingDestroy {
         std::shared_ptr<Life> life;
@@ -90,10 +91,16 @@ private:
         Micros at;
     };
 
-    bool runs(const Behaviour& b) const { return !b.removed_ && b.gameObject().activeInHierarchy() && !b.gameObject().destroyPending_; }
+    bool runs(const Behaviour& b) const {
+        return !b.removed_ && b.gameObject().activeInHierarchy() && !b.gameObject().destroyPending_;
+    }
     void registerBehaviour(Behaviour& b) {
+        b.absentHooks_ |= b.inheritedHooks();
         behaviours_.push_back(&b);
-        if (!b.started_) unstarted_.push_back(&b);
+        if (!b.started_) {
+            unstarted_.push_back(&b);
+            startsDue_ = true;
+        }
         if (!b.lacks(Behaviour::kFixedUpdate)) fixedUpdaters_.push_back(&b);
         if (!b.lacks(Behaviour::kUpdate)) updaters_.push_back(&b);
         if (!b.lacks(Behaviour::kLateUpdate)) lateUpdaters_.push_back(&b);
@@ -118,8 +125,11 @@ private:
     std::string name_;
     bool building_ = true;
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Behaviour*> behaviours_;     // creation order
-    std::vector<Behaviour*> unstarted_;      // creation order; waiting for their start()
+    std::vector<Behaviour*> behaviours_;  // creation order
+    std::vector<Behaviour*> unstarted_;   // creation order; waiting for their start()
+    // Something may start: a behaviour came, an object was shown or a behaviour enabled. Until
+    // then the hidden and disabled ones waiting in unstarted_ are not looked at again.
+    bool startsDue_ = false;
     std::vector<Behaviour*> fixedUpdaters_;  // creation order; those that may override the hook
     std::vector<Behaviour*> updaters_;
     std::vector<Behaviour*> lateUpdaters_;

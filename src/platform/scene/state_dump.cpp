@@ -105,6 +105,7 @@ nlohmann::json dumpScene(Scene& scene, bool includeHidden) {
         const Vec2 p = obj->transform().position();
         objects.push_back({{"object", objectPath(*obj)},
                            {"tag", obj->tag},
+                           {"layer", obj->layer},
                            {"active", obj->activeInHierarchy()},
                            {"position", {p.x, p.y}},
                            {"behaviours", std::move(behaviours)}});

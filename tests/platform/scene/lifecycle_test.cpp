@@ -17,7 +17,7 @@ void note(const std::string& s) {
 
 class Recorder : public Behaviour {
     VILLAGE_BEHAVIOUR(Recorder)
-public:
+  public:
     std::string label = "r";
     void awake() override { note(label + ".awake"); }
     void onEnable() override { note(label + ".onEnable"); }
@@ -32,7 +32,7 @@ public:
 
 class Linker : public Behaviour {
     VILLAGE_BEHAVIOUR(Linker)
-public:
+  public:
     Ref<GameObject> inside;
     Ref<GameObject> outside;
     Ref<Recorder> recorder;
@@ -48,7 +48,7 @@ public:
 };
 
 class LifecycleTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { journal = &log; }
     void TearDown() override { journal = nullptr; }
     std::vector<std::string> log;
@@ -110,9 +110,30 @@ TEST_F(LifecycleTest, HiddenObjectsRunNothingAndWakeOnFirstShow) {
     EXPECT_EQ(log, (std::vector<std::string>{"c.onDisable", "c.onEnable"}));
 }
 
+TEST_F(LifecycleTest, WaitingBehavioursStartOnceEnabledOrShownAfterManyIdleFrames) {
+    Scene& scene = engine.newScene();
+    GameObject& hidden = scene.createObject("hidden");
+    hidden.addComponent<Recorder>().label = "h";
+    hidden.setActive(false);
+    auto& off = scene.createObject("off").addComponent<Recorder>();
+    off.label = "d";
+    off.setEnabled(false);
+    engine.runFrames(5);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "h.start"), 0);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "d.start"), 0);
+
+    off.setEnabled(true);
+    engine.runFrames(1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "d.start"), 1);
+    hidden.setActive(true);
+    engine.runFrames(2);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "h.start"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "h.update"), 2);
+}
+
 class Adder : public Behaviour {
     VILLAGE_BEHAVIOUR(Adder)
-public:
+  public:
     void awake() override { gameObject().addComponent<Recorder>(); }
 };
 
@@ -203,7 +224,9 @@ TEST_F(LifecycleTest, ReferencesReadEmptyAfterDestroyAndDelayCountsScaledTime) {
 }
 
 TEST_F(LifecycleTest, PersistentObjectsSurviveLoadsAndBackgroundLoadsReportProgress) {
-    engine.loader().add(0, "start", [](Scene& s) { s.createObject("keeper").addComponent<Recorder>().label = "k"; });
+    engine.loader().add(0, "start", [](Scene& s) {
+        s.createObject("keeper").addComponent<Recorder>().label = "k";
+    });
     engine.loader().add(1, "menu", [](Scene& s) { s.createObject("menuThing"); });
     engine.loader().load(0);
     engine.runFrames(1);
