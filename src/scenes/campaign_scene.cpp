@@ -35,6 +35,7 @@
 #include "scenes/field_scene.h"
 #include "scenes/scene_data.h"
 #include "scenes/scene_parts.h"
+#include "scenes/sides.h"
 #include "workers/farming.h"
 #include "workers/health.h"
 #include "workers/rockmine.h"
@@ -69,6 +70,7 @@ Figure figure(Scene& scene, const std::string& kind, const char* tag, Vec2 at, f
     GameObject& root = scene.createObject(kind);
     f.root = &root;
     root.tag = tag;
+    root.layer = sideLayer(tag);
     root.transform().setPosition(at);
     f.animator = &root.addComponent<Animator>();
     f.animator->setController(playAnimations().controller(kind));
@@ -111,6 +113,7 @@ Figure figure(Scene& scene, const std::string& kind, const char* tag, Vec2 at, f
 // The undrawn arrow or stone a shooter copies at each shot.
 arrow& launcher(Scene& scene, GameObject& shooter, GameObject& flights, bool stone, float range) {
     GameObject& o = scene.createObject(stone ? "stone" : "arrow", &shooter);
+    o.layer = shooter.layer;  // its flying copies belong to the shooter's side
     o.transform().setLocalPosition({0.3f, 1.0f});
     auto& sprite = o.addComponent<SpriteRenderer>();
     sprite.sprite = stone ? "stone" : "arrow";
@@ -351,6 +354,7 @@ void buildCampaignScene(Scene& scene, const MenuLayout& layout) {
     const int level = keys::get(scene.engine().settings(), keys::level);
 
     colletion& ledger = scene.createObject("colletion").addComponent<colletion>();
+    keepSidesApart(scene.engine());
 
     const json cam = cfg.value("camera", json::object());
     GameObject& view =

@@ -25,6 +25,7 @@
 #include "platform/ui/text.h"
 #include "scenes/campaign_scene.h"
 #include "scenes/scene_data.h"
+#include "scenes/sides.h"
 #include "workers/farming.h"
 #include "workers/health.h"
 #include "workers/movement.h"
@@ -108,6 +109,7 @@ void computerGatherer(G& g, Mirror& mirror, ComputerSide& side) {
 GameObject& computerTemplate(Scene& scene, GameObject& player, Mirror& mirror, ComputerSide& side) {
     GameObject& t = scene.instantiate(player);
     t.tag = "enemy";
+    putOnLayer(t, kEnemySideLayer);
     t.transform().setPosition(mirrored(player.transform().position()));
     // The player steers only the player's units.
     if (auto* steering = t.getComponent<controler>()) steering->setEnabled(false);

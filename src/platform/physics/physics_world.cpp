@@ -17,6 +17,12 @@ namespace {
 
 constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180.0f;
 constexpr float kMinExtent = 0.001f;  // Box2D needs shapes with some area
+constexpr std::uint16_t kAllLayers = 0xffff;
+
+// An object's layer as the world uses it: one outside the range counts as layer 0.
+int usableLayer(int layer) {
+    return layer >= 0 && layer < PhysicsWorld::kLayers ? layer : 0;
+}
 
 std::uint64_t pairKey(std::uint32_t a, std::uint32_t b) {
     if (a > b) std::swap(a, b);
@@ -69,6 +75,7 @@ struct PhysicsWorld::Entry {
     std::vector<std::pair<Collider2D*, b2Fixture*>> fixtures;
     BodyType appliedType = BodyType::Dynamic;
     bool byTransform = true;  // no Rigidbody2D: the transform moves it
+    int layerAsked = 0;       // the object's layer when its shapes were last filtered
     Vec2 lastPos;
     float lastRot = 0;
     Vec2 builtScale{1, 1};
@@ -95,6 +102,11 @@ struct PhysicsWorld::Event {
 class ContactFilter final : public b2ContactFilter {
   public:
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+        const b2Filter& fa = a->GetFilterData();
+        const b2Filter& fb = b->GetFilterData();
+        if ((fa.categoryBits & fb.maskBits) == 0 || (fb.categoryBits & fa.maskBits) == 0) {
+            return false;
+        }
         auto* ca = reinterpret_cast<Collider2D*>(a->GetUserData().pointer);
         auto* cb = reinterpret_cast<Collider2D*>(b->GetUserData().pointer);
         if (ca->isTrigger || cb->isTrigger) return true;
@@ -135,6 +147,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
     : engine_(&engine),
       world_(std::make_unique<b2World>(b2Vec2(kWorldGravity.x, kWorldGravity.y))),
       listener_(std::make_unique<Listener>(*this)) {
+    meets_.fill(kAllLayers);
     static ContactFilter filter;
     world_->SetContactListener(listener_.get());
     world_->SetContactFilter(&filter);
@@ -145,6 +158,37 @@ PhysicsWorld::PhysicsWorld(Engine& engine)
 PhysicsWorld::~PhysicsWorld() {
     // The scene is gone by now; end quietly.
     world_->SetContactListener(nullptr);
+}
+
+bool PhysicsWorld::setLayersMeet(int a, int b, bool meet) {
+    if (a < 0 || a >= kLayers || b < 0 || b >= kLayers) return false;
+    const auto bitA = static_cast<std::uint16_t>(1u << a);
+    const auto bitB = static_cast<std::uint16_t>(1u << b);
+    if (meet) {
+        meets_[a] |= bitB;
+        meets_[b] |= bitA;
+    } else {
+        meets_[a] &= static_cast<std::uint16_t>(~bitB);
+        meets_[b] &= static_cast<std::uint16_t>(~bitA);
+    }
+    for (auto& e : entries_) applyLayer(*e);
+    return true;
+}
+
+bool PhysicsWorld::layersMeet(int a, int b) const {
+    if (a < 0 || a >= kLayers || b < 0 || b >= kLayers) return false;
+    return (meets_[a] & (1u << b)) != 0;
+}
+
+void PhysicsWorld::applyLayer(Entry& e) {
+    e.layerAsked = e.obj->layer;
+    const int layer = usableLayer(e.layerAsked);
+    for (auto& [c, f] : e.fixtures) {
+        b2Filter filter = f->GetFilterData();
+        filter.categoryBits = static_cast<std::uint16_t>(1u << layer);
+        filter.maskBits = meets_[layer];
+        f->SetFilterData(filter);  // Box2D tests the pairs of this shape again
+    }
 }
 
 std::size_t PhysicsWorld::contactCount() const {
@@ -198,6 +242,7 @@ void PhysicsWorld::makeBody(Entry& e) {
     e.body = world_->CreateBody(&def);
     giveMass(e.body);
     e.builtScale = t.lossyScale();
+    e.layerAsked = e.obj->layer;
 }
 
 void PhysicsWorld::addFixture(Entry& e, Collider2D& c) {
@@ -224,6 +269,9 @@ void PhysicsWorld::addFixture(Entry& e, Collider2D& c) {
     def.isSensor = e.byTransform || c.isTrigger;
     def.density = def.isSensor ? 0.0f : 1.0f;
     def.userData.pointer = reinterpret_cast<std::uintptr_t>(&c);
+    const int layer = usableLayer(e.layerAsked);
+    def.filter.categoryBits = static_cast<std::uint16_t>(1u << layer);
+    def.filter.maskBits = meets_[layer];
     e.fixtures.emplace_back(&c, e.body->CreateFixture(&def));
     e.body->ResetMassData();
     giveMass(e.body);
@@ -352,16 +400,20 @@ void PhysicsWorld::endContact(b2Fixture* fa, b2Fixture* fb) {
 void PhysicsWorld::syncIn(Entry& e) {
     const Transform::WorldPose world = e.obj->transform().worldPose();
     const Vec2 scale = world.scale;
+    const bool resized = std::abs(scale.x) != std::abs(e.builtScale.x) ||
+                         std::abs(scale.y) != std::abs(e.builtScale.y);
+    const bool mirrored =
+        ((scale.x < 0) != (e.builtScale.x < 0)) || ((scale.y < 0) != (e.builtScale.y < 0));
     if (e.rb && (e.rb->bodyType != e.appliedType)) {
         rebuild(e);
-    } else if (std::abs(scale.x) != std::abs(e.builtScale.x) ||
-               std::abs(scale.y) != std::abs(e.builtScale.y) ||
-               ((scale.x < 0) != (e.builtScale.x < 0)) || ((scale.y < 0) != (e.builtScale.y < 0))) {
-        if (!e.fixtures.empty())
+    } else if (resized || mirrored) {
+        // A figure turning round keeps shapes centred on it as they are, and its contacts.
+        if (!e.fixtures.empty() && (resized || mirrorChangesShapes(e, scale)))
             rebuild(e);
         else
             e.builtScale = scale;
     }
+    if (e.obj->layer != e.layerAsked) applyLayer(e);
     const Vec2 pos = world.position;
     const float rot = world.rotation;
     if (pos != e.lastPos || rot != e.lastRot) {
@@ -378,6 +430,15 @@ void PhysicsWorld::syncIn(Entry& e) {
     if (e.rb->angularVelocity != e.lastAngular) {
         e.body->SetAngularVelocity(e.rb->angularVelocity * kRadiansPerDegree);
     }
+}
+
+bool PhysicsWorld::mirrorChangesShapes(const Entry& e, Vec2 scale) const {
+    const bool flipX = (scale.x < 0) != (e.builtScale.x < 0);
+    const bool flipY = (scale.y < 0) != (e.builtScale.y < 0);
+    for (const auto& [c, f] : e.fixtures) {
+        if ((flipX && c->offset.x != 0) || (flipY && c->offset.y != 0)) return true;
+    }
+    return false;
 }
 
 void PhysicsWorld::syncOut(Entry& e) {

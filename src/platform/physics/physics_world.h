@@ -13,7 +13,13 @@
 // the contact begins, onTriggerStay on each later step and onTriggerExit when it ends. An object
 // that is hidden or destroyed leaves the world at once, and the objects it touched hear the end
 // then. A shape rebuilt for a new scale or body type that still overlaps is not a new contact.
+//
+// Layers. Every object is on a layer (GameObject::layer, 0 to 15); two shapes meet only when their
+// layers do. All layers meet at first; a game keeps apart the ones whose contacts nobody needs,
+// which spares testing them at all. An object moved to another layer is refiltered at the next
+// step: contacts its new layer does not meet end there.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -61,6 +67,11 @@ class PhysicsWorld {
     void step(float seconds);
     void deliverTaps();
 
+    static constexpr int kLayers = 16;
+    // Whether shapes on layers a and b meet (both ways). Out-of-range layers are refused.
+    bool setLayersMeet(int a, int b, bool meet);
+    bool layersMeet(int a, int b) const;
+
     std::size_t bodyCount() const { return entries_.size(); }
     std::size_t contactCount() const;
 
@@ -75,6 +86,8 @@ class PhysicsWorld {
     void makeBody(Entry& e);
     void addFixture(Entry& e, Collider2D& c);
     void rebuild(Entry& e);
+    bool mirrorChangesShapes(const Entry& e, Vec2 scale) const;
+    void applyLayer(Entry& e);
     void removeEntry(Entry& e);
     void syncIn(Entry& e);
     void syncOut(Entry& e);
@@ -90,6 +103,7 @@ class PhysicsWorld {
     std::unique_ptr<Listener> listener_;
     std::vector<std::unique_ptr<Entry>> entries_;  // attach order, for a steady step order
     std::unordered_map<const GameObject*, Entry*> byObject_;
+    std::array<std::uint16_t, kLayers> meets_;  // per layer, the layers it meets as bits
     std::unordered_map<std::uint64_t, Pair> pairs_;
     // The ongoing contacts to tell this step. Its lives are those the pairs hold, good while
     // contactsChanged_ stays as it was when the list was made.

@@ -263,6 +263,62 @@ TEST_F(PhysicsWorldTest, CirclesAndOffsetsFollowTheObjectsScale) {
     EXPECT_EQ(count("unit: enter area"), 1u);
 }
 
+TEST_F(PhysicsWorldTest, TurningRoundMovesOnlyShapesOffTheObjectsCentre) {
+    GameObject& unit = figure("unit", "Player", {0, 0}, true);
+    auto& spear = unit.addComponent<CircleCollider2D>();  // a second shape, off the centre
+    spear.isTrigger = true;
+    spear.radius = 0.3f;
+    spear.offset = {2, 0};
+    figure("right", "enemy", {2.2f, 0}, false);
+    figure("close", "enemy", {0.6f, 0}, false);
+    engine.runFrames(2);
+    ASSERT_EQ(count("unit: enter enemy"), 2u);
+    log.clear();
+
+    unit.transform().setLocalScale({-1, 1});  // faces left: the spear now points at x = -2
+    engine.runFrames(2);
+    EXPECT_EQ(count("unit: exit enemy"), 1u);
+    EXPECT_EQ(count("close: exit Player"), 0u);  // the centred box keeps its contact
+    EXPECT_EQ(count("close: stay Player"), 2u);
+}
+
+TEST_F(PhysicsWorldTest, LayersKeptApartAreNeverTested) {
+    PhysicsWorld& world = PhysicsWorld::of(engine);
+    EXPECT_TRUE(world.layersMeet(1, 1));
+    ASSERT_TRUE(world.setLayersMeet(1, 1, false));
+    EXPECT_FALSE(world.layersMeet(1, 1));
+    EXPECT_TRUE(world.layersMeet(1, 2));
+    EXPECT_FALSE(world.setLayersMeet(1, PhysicsWorld::kLayers, false));
+    EXPECT_FALSE(world.setLayersMeet(-1, 1, false));
+
+    GameObject& sword = figure("sword", "Player", {0, 0}, true);
+    GameObject& archer = figure("archer", "Player", {0.3f, 0}, false);
+    GameObject& foe = figure("foe", "enemy", {-0.3f, 0}, false);
+    sword.layer = archer.layer = 1;
+    foe.layer = 2;
+    engine.runFrames(2);
+    EXPECT_EQ(count("sword: enter enemy"), 1u);
+    EXPECT_EQ(count("sword: enter Player"), 0u);
+    EXPECT_EQ(count("archer: enter Player"), 0u);
+
+    // Moved onto its own side's layer, the foe's contact ends at the next step; moved back to
+    // a layer that meets, it begins again.
+    log.clear();
+    foe.layer = 1;
+    engine.runFrames(2);
+    EXPECT_EQ(count("sword: exit enemy"), 1u);
+    EXPECT_EQ(count("sword: stay enemy"), 0u);
+    foe.layer = 0;
+    engine.runFrames(2);
+    EXPECT_EQ(count("sword: enter enemy"), 1u);
+
+    // Opening the layer again lets the side's own pairs be tested.
+    log.clear();
+    world.setLayersMeet(1, 1, true);
+    engine.runFrames(2);
+    EXPECT_EQ(count("sword: enter Player"), 1u);
+}
+
 TEST(PhysicsWorldLife, EachEngineHasItsOwnWorld) {
     auto a = std::make_unique<Engine>();
     PhysicsWorld* first = &PhysicsWorld::of(*a);
