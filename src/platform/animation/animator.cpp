@@ -136,10 +136,15 @@ void Animator::tick(float seconds) {
     float to = time_ + seconds * rate;
     if (!st.clip->loop) to = std::min(to, st.clip->length);
     time_ = to;
-    const std::shared_ptr<Life> self = life();
-    fireEvents(from, to);
+    const AnimationClip& clip = *st.clip;
+    if (!clip.events.empty()) {
+        const std::shared_ptr<Life> self = life();
+        fireEvents(from, to);
+        entered_ = false;
+        if (!self->target || !gameObject().activeInHierarchy()) return;
+    }
     entered_ = false;
-    if (self->target && gameObject().activeInHierarchy()) pose();
+    pose();
 }
 
 void Animator::fireEvents(float from, float to) {
@@ -147,7 +152,6 @@ void Animator::fireEvents(float from, float to) {
     const std::shared_ptr<const AnimatorController> hold = controller_;
     const int state = state_;
     const AnimationClip& clip = *hold->states[static_cast<std::size_t>(state)].clip;
-    if (clip.events.empty()) return;
     const std::shared_ptr<Life> self = life();
     const bool includeStart = entered_;
     const int lastRound = clip.loop ? static_cast<int>(std::floor(to / clip.length)) : 0;

@@ -74,8 +74,9 @@ struct PhysicsWorld::Entry {
     Rigidbody2D* rb = nullptr;
     std::vector<std::pair<Collider2D*, b2Fixture*>> fixtures;
     BodyType appliedType = BodyType::Dynamic;
-    bool byTransform = true;  // no Rigidbody2D: the transform moves it
-    int layerAsked = 0;       // the object's layer when its shapes were last filtered
+    bool byTransform = true;      // no Rigidbody2D: the transform moves it
+    int layerAsked = 0;           // the object's layer when its shapes were last filtered
+    std::uint64_t poseStamp = 0;  // the transform's when the body last followed it (0: never)
     Vec2 lastPos;
     float lastRot = 0;
     Vec2 builtScale{1, 1};
@@ -398,6 +399,23 @@ void PhysicsWorld::endContact(b2Fixture* fa, b2Fixture* fb) {
 }
 
 void PhysicsWorld::syncIn(Entry& e) {
+    if (e.obj->layer != e.layerAsked) applyLayer(e);
+    const std::uint64_t stamp = e.obj->transform().poseStamp();
+    if (stamp != e.poseStamp || (e.rb && e.rb->bodyType != e.appliedType)) {
+        e.poseStamp = stamp;
+        followTransform(e);
+    }
+    if (!e.rb) return;
+    e.body->SetGravityScale(e.rb->gravityScale);
+    if (e.rb->velocity != e.lastVelocity) {
+        e.body->SetLinearVelocity(b2Vec2(e.rb->velocity.x, e.rb->velocity.y));
+    }
+    if (e.rb->angularVelocity != e.lastAngular) {
+        e.body->SetAngularVelocity(e.rb->angularVelocity * kRadiansPerDegree);
+    }
+}
+
+void PhysicsWorld::followTransform(Entry& e) {
     const Transform::WorldPose world = e.obj->transform().worldPose();
     const Vec2 scale = world.scale;
     const bool resized = std::abs(scale.x) != std::abs(e.builtScale.x) ||
@@ -413,7 +431,6 @@ void PhysicsWorld::syncIn(Entry& e) {
         else
             e.builtScale = scale;
     }
-    if (e.obj->layer != e.layerAsked) applyLayer(e);
     const Vec2 pos = world.position;
     const float rot = world.rotation;
     if (pos != e.lastPos || rot != e.lastRot) {
@@ -421,14 +438,6 @@ void PhysicsWorld::syncIn(Entry& e) {
         e.body->SetAwake(true);
         e.lastPos = pos;
         e.lastRot = rot;
-    }
-    if (!e.rb) return;
-    e.body->SetGravityScale(e.rb->gravityScale);
-    if (e.rb->velocity != e.lastVelocity) {
-        e.body->SetLinearVelocity(b2Vec2(e.rb->velocity.x, e.rb->velocity.y));
-    }
-    if (e.rb->angularVelocity != e.lastAngular) {
-        e.body->SetAngularVelocity(e.rb->angularVelocity * kRadiansPerDegree);
     }
 }
 
@@ -521,19 +530,9 @@ void PhysicsWorld::deliverStays() {
         GameObject* a = static_cast<GameObject*>(lifeA->target);
         GameObject* b = static_cast<GameObject*>(lifeB->target);
         const std::uint64_t before = contactsChanged_;
-        if (a->mayHearTriggerStay()) {
-            tellBehaviours(*a, [&](Behaviour& beh) {
-                if (!beh.lacks(Behaviour::kTriggerStay)) beh.onTriggerStay(*b);
-            });
-            a->checkTriggerStayListeners();
-        }
+        if (a->hearsTriggerStay()) a->tellTriggerStay(*b);
         if (contactsChanged_ != before && !pairs_.count(stay.key)) continue;
-        if (b->mayHearTriggerStay()) {
-            tellBehaviours(*b, [&](Behaviour& beh) {
-                if (!beh.lacks(Behaviour::kTriggerStay)) beh.onTriggerStay(*a);
-            });
-            b->checkTriggerStayListeners();
-        }
+        if (b->hearsTriggerStay()) b->tellTriggerStay(*a);
     }
 }
 

@@ -90,6 +90,7 @@ class PhysicsWorld {
     void applyLayer(Entry& e);
     void removeEntry(Entry& e);
     void syncIn(Entry& e);
+    void followTransform(Entry& e);
     void syncOut(Entry& e);
     void beginContact(b2Fixture* a, b2Fixture* b);
     void endContact(b2Fixture* a, b2Fixture* b);

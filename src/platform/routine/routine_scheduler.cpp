@@ -5,7 +5,9 @@
 
 namespace village {
 
-RoutineScheduler::~RoutineScheduler() { clear(); }
+RoutineScheduler::~RoutineScheduler() {
+    clear();
+}
 
 void RoutineScheduler::clear() {
     for (Entry& e : entries_) finish(e, false);
@@ -35,14 +37,18 @@ void RoutineScheduler::finish(Entry& e, bool done) {
     if (!e.handle) return;
     e.handle.destroy();
     e.handle = {};
-    if (done) e.state->done = true;
-    else e.state->stopped = true;
+    if (done)
+        e.state->done = true;
+    else
+        e.state->stopped = true;
     *e.state->finished = true;
 }
 
 void RoutineScheduler::arm(Entry& e) {
     const RoutineWait& w = e.handle.promise().wait;
     e.sinceFrame = time_.frameCount();
+    e.kind = w.kind;
+    if (w.kind == RoutineWait::Kind::EndOfFrame) endOfFrameWaits_ = true;
     if (w.kind == RoutineWait::Kind::Scaled) e.wakeAt = time_.scaledMicros() + w.duration;
     if (w.kind == RoutineWait::Kind::Real) e.wakeAt = time_.realMicros() + w.duration;
 }
@@ -68,17 +74,34 @@ bool RoutineScheduler::resume(Entry& e) {
     return true;
 }
 
+bool RoutineScheduler::stillWaiting(const Entry& e) const {
+    using Kind = RoutineWait::Kind;
+    if (e.kind != Kind::None && e.kind != Kind::NextFrame && e.kind != Kind::Scaled &&
+        e.kind != Kind::Real)
+        return false;
+    if (time_.frameCount() <= e.sinceFrame) return true;
+    if (e.kind == Kind::Scaled) return time_.scaledMicros() < e.wakeAt;
+    if (e.kind == Kind::Real) return time_.realMicros() < e.wakeAt;
+    return false;
+}
+
 bool RoutineScheduler::due(const Entry& e) const {
     const RoutineWait& w = e.handle.promise().wait;
     const bool laterFrame = time_.frameCount() > e.sinceFrame;
     switch (w.kind) {
         case RoutineWait::Kind::None:
-        case RoutineWait::Kind::NextFrame: return laterFrame;
-        case RoutineWait::Kind::Scaled: return laterFrame && time_.scaledMicros() >= e.wakeAt;
-        case RoutineWait::Kind::Real: return laterFrame && time_.realMicros() >= e.wakeAt;
-        case RoutineWait::Kind::Until: return laterFrame && (!w.condition || w.condition());
-        case RoutineWait::Kind::Routine: return *w.finished;
-        case RoutineWait::Kind::EndOfFrame: return true;
+        case RoutineWait::Kind::NextFrame:
+            return laterFrame;
+        case RoutineWait::Kind::Scaled:
+            return laterFrame && time_.scaledMicros() >= e.wakeAt;
+        case RoutineWait::Kind::Real:
+            return laterFrame && time_.realMicros() >= e.wakeAt;
+        case RoutineWait::Kind::Until:
+            return laterFrame && (!w.condition || w.condition());
+        case RoutineWait::Kind::Routine:
+            return *w.finished;
+        case RoutineWait::Kind::EndOfFrame:
+            return true;
     }
     return false;
 }
@@ -88,26 +111,36 @@ void RoutineScheduler::pass(bool endOfFrame) {
         RoutineScheduler& s;
         explicit Depth(RoutineScheduler& sched) : s(sched) { ++s.depth_; }
         ~Depth() {
-            if (--s.depth_ == 0) std::erase_if(s.entries_, [](const Entry& e) { return !e.handle; });
+            if (--s.depth_ == 0)
+                std::erase_if(s.entries_, [](const Entry& e) { return !e.handle; });
         }
     } depth(*this);
     const std::size_t n = entries_.size();
     for (std::size_t i = 0; i < n; ++i) {
         // Index, not reference: resuming may start routines and grow the list.
         if (!entries_[i].handle) continue;
+        const bool atEnd = entries_[i].kind == RoutineWait::Kind::EndOfFrame;
+        if (atEnd != endOfFrame) continue;
+        // Most routines wait on a clock: that needs nothing but the entry.
+        if (stillWaiting(entries_[i])) continue;
         if (entries_[i].state->stopped || !entries_[i].owner->target) {
             finish(entries_[i], false);
             continue;
         }
-        const bool atEnd = entries_[i].handle.promise().wait.kind == RoutineWait::Kind::EndOfFrame;
-        if (atEnd != endOfFrame || !due(entries_[i])) continue;
+        if (!due(entries_[i])) continue;
         Entry e = std::move(entries_[i]);
         entries_[i].handle = {};
         if (resume(e)) entries_[i] = std::move(e);
     }
 }
 
-void RoutineScheduler::resumeDue() { pass(false); }
-void RoutineScheduler::resumeEndOfFrame() { pass(true); }
+void RoutineScheduler::resumeDue() {
+    pass(false);
+}
+void RoutineScheduler::resumeEndOfFrame() {
+    if (!endOfFrameWaits_) return;
+    endOfFrameWaits_ = false;
+    pass(true);
+}
 
 }  // namespace village

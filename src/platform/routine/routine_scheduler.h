@@ -11,7 +11,7 @@
 namespace village {
 
 class RoutineScheduler {
-public:
+  public:
     explicit RoutineScheduler(const GameTime& time) : time_(time) {}
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
@@ -28,15 +28,19 @@ public:
     std::size_t count() const { return entries_.size(); }
     void clear();
 
-private:
+  private:
     struct Entry {
         Routine::Handle handle;
         std::shared_ptr<Life> owner;
         std::shared_ptr<RoutineState> state;
         std::int64_t sinceFrame = 0;
-        Micros wakeAt = 0;  // on the clock of the wait kind
+        Micros wakeAt = 0;                                 // on the clock of the wait kind
+        RoutineWait::Kind kind = RoutineWait::Kind::None;  // the wait's, copied when armed
     };
 
+    // Whether a wait that only counts frames or time is still running, from the entry alone.
+    // Such a routine, stopped meanwhile, is let go when its time comes.
+    bool stillWaiting(const Entry& e) const;
     bool due(const Entry& e) const;
     // Resumes once; false when the entry is finished and can go.
     bool resume(Entry& e);
@@ -47,6 +51,7 @@ private:
     const GameTime& time_;
     std::vector<Entry> entries_;
     int depth_ = 0;  // >0 while a pass runs; entries started meanwhile wait for the next pass
+    bool endOfFrameWaits_ = false;  // some routine has waited for the end of a frame since the last
 };
 
 }  // namespace village

@@ -5,13 +5,13 @@
 
 namespace village {
 
-GameObject::GameObject(Scene& scene, std::string n) : name(std::move(n)), scene_(&scene), transform_(*this) {}
+GameObject::GameObject(Scene& scene, std::string n)
+    : name(std::move(n)), scene_(&scene), transform_(*this) {}
 
 GameObject::~GameObject() = default;
 
 void GameObject::attach(std::unique_ptr<Behaviour> b) {
     b->gameObject_ = this;
-    mayHearTriggerStay_ = true;
     Behaviour& ref = *b;
     behaviours_.push_back(std::move(b));
     scene_->registerBehaviour(ref);
@@ -49,6 +49,23 @@ void GameObject::hierarchyChanged(bool /*wasActive*/) {
             b->stopRoutinesOnHide();
             if (b->awoken_ && b->enabled()) b->onDisable();
         }
+    }
+}
+
+void GameObject::tellTriggerStay(GameObject& other) {
+    if (!activeInHierarchy_ || scene_->building()) return;
+    bool lacking = false;
+    // By index: a hook may add a behaviour, and with it a listener.
+    for (std::size_t i = 0; i < stayListeners_.size(); ++i) {
+        Behaviour* b = stayListeners_[i];
+        if (!b->enabled()) continue;
+        b->onTriggerStay(other);
+        lacking = lacking || b->lacks(Behaviour::kTriggerStay);
+        if (!activeInHierarchy_) break;  // a hook hid it: it hears nothing more
+    }
+    if (lacking) {
+        std::erase_if(stayListeners_,
+                      [](const Behaviour* b) { return b->lacks(Behaviour::kTriggerStay); });
     }
 }
 

@@ -17,7 +17,7 @@ namespace village {
 class Scene;
 
 class GameObject final : public Object {
-public:
+  public:
     GameObject(Scene& scene, std::string name);
     ~GameObject() override;
     GameObject(const GameObject&) = delete;
@@ -77,17 +77,12 @@ public:
 
     bool persistent() const { return persistent_; }
 
-    // False once every behaviour here has been seen without an onTriggerStay of its own, so the
-    // physics world can pass over a crowd of ongoing contacts cheaply. Adding a behaviour resets it.
-    bool mayHearTriggerStay() const { return mayHearTriggerStay_; }
-    void checkTriggerStayListeners() {
-        for (const auto& b : behaviours_) {
-            if (!b->lacks(Behaviour::kTriggerStay)) return;
-        }
-        mayHearTriggerStay_ = false;
-    }
+    // Tells onTriggerStay to the enabled behaviours here that have one, in order, while the
+    // object stays shown. The physics world passes over objects with none.
+    bool hearsTriggerStay() const { return !stayListeners_.empty(); }
+    void tellTriggerStay(GameObject& other);
 
-private:
+  private:
     friend class Scene;
     friend class Transform;
     void attach(std::unique_ptr<Behaviour> b);
@@ -101,8 +96,10 @@ private:
     bool activeInHierarchy_ = true;
     bool persistent_ = false;  // survives scene loads
     bool destroyPending_ = false;
-    bool mayHearTriggerStay_ = true;
     std::vector<std::unique_ptr<Behaviour>> behaviours_;
+    // Those of behaviours_ that may override onTriggerStay, in the same order; kept by the scene
+    // as behaviours come and go.
+    std::vector<Behaviour*> stayListeners_;
 };
 
 template <class T>

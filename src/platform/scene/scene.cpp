@@ -113,6 +113,7 @@ GameObject& Scene::cloneTree(const GameObject& original, GameObject* parent,
     copy.transform_.localPosition_ = original.transform_.localPosition_;
     copy.transform_.localRotation_ = original.transform_.localRotation_;
     copy.transform_.localScale_ = original.transform_.localScale_;
+    copy.transform_.touch();
     if (parent) {
         copy.transform_.parent_ = parent;
         parent->transform_.children_.push_back(&copy);
@@ -138,6 +139,7 @@ GameObject& Scene::instantiate(const GameObject& original, GameObject* parent) {
     if (!parent) {
         copy.transform_.localPosition_ = worldPos;
         copy.transform_.localRotation_ = worldRot;
+        copy.transform_.touch();
     }
     RefRemapper remapper(remap);
     forTree(copy, [&](GameObject& o) {
@@ -270,6 +272,7 @@ void Scene::destroyNow(Behaviour& b) {
         if (it->get() == &b) {
             behaviourGraveyard_.push_back(std::move(*it));
             obj.behaviours_.erase(it);
+            std::erase(obj.stayListeners_, &b);
             break;
         }
     }
@@ -306,6 +309,7 @@ std::vector<std::unique_ptr<GameObject>> Scene::releasePersistent() {
 void Scene::adopt(std::vector<std::unique_ptr<GameObject>> objs) {
     for (auto& o : objs) {
         o->scene_ = this;
+        o->stayListeners_.clear();  // registered again, with the rest
         for (auto& b : o->behaviours_) registerBehaviour(*b);
         objects_.push_back(std::move(o));
     }

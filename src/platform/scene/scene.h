@@ -104,6 +104,7 @@ class Scene {
         if (!b.lacks(Behaviour::kFixedUpdate)) fixedUpdaters_.push_back(&b);
         if (!b.lacks(Behaviour::kUpdate)) updaters_.push_back(&b);
         if (!b.lacks(Behaviour::kLateUpdate)) lateUpdaters_.push_back(&b);
+        if (!b.lacks(Behaviour::kTriggerStay)) b.gameObject_->stayListeners_.push_back(&b);
     }
     template <class Call>
     void runHook(std::vector<Behaviour*>& list, Behaviour::Hook hook, Call&& call);

@@ -27,6 +27,14 @@ Transform::WorldPose Transform::worldPose() const {
             {p.scale.x * localScale_.x, p.scale.y * localScale_.y}};
 }
 
+std::uint64_t Transform::poseStamp() const {
+    std::uint64_t stamp = changedAt_;
+    for (GameObject* p = parent_; p; p = p->transform().parent_) {
+        stamp = std::max(stamp, p->transform().changedAt_);
+    }
+    return stamp;
+}
+
 Vec2 Transform::transformPoint(Vec2 local) const {
     const WorldPose p = worldPose();
     return p.position + rotate({local.x * p.scale.x, local.y * p.scale.y}, p.rotation);
@@ -44,6 +52,7 @@ Vec2 Transform::position() const {
 
 void Transform::setPosition(Vec2 world) {
     localPosition_ = parent_ ? parent_->transform().inverseTransformPoint(world) : world;
+    touch();
 }
 
 float Transform::rotation() const {
@@ -52,6 +61,7 @@ float Transform::rotation() const {
 
 void Transform::setRotation(float worldDegrees) {
     localRotation_ = parent_ ? worldDegrees - parent_->transform().rotation() : worldDegrees;
+    touch();
 }
 
 Vec2 Transform::lossyScale() const {
@@ -65,6 +75,7 @@ void Transform::detachFromParent() {
     auto& siblings = parent_->transform().children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), owner_), siblings.end());
     parent_ = nullptr;
+    touch();
 }
 
 void Transform::setParent(GameObject* parent, bool worldPositionStays) {
@@ -76,6 +87,7 @@ void Transform::setParent(GameObject* parent, bool worldPositionStays) {
     const bool wasActive = owner_->activeInHierarchy();
     detachFromParent();
     parent_ = parent;
+    touch();
     if (parent_) parent_->transform().children_.push_back(owner_);
     if (worldPositionStays) {
         // Size too: an arrow that sticks into a target must not take on the target's scale.

@@ -2,6 +2,7 @@
 // Position, rotation and scale of a scene object, local to its parent. World values are derived.
 // Rotation is in degrees about the axis out of the screen.
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -12,17 +13,26 @@ namespace village {
 class GameObject;
 
 class Transform {
-public:
+  public:
     explicit Transform(GameObject& owner) : owner_(&owner) {}
 
     GameObject& gameObject() const { return *owner_; }
 
     Vec2 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vec2 p) { localPosition_ = p; }
+    void setLocalPosition(Vec2 p) {
+        localPosition_ = p;
+        touch();
+    }
     float localRotation() const { return localRotation_; }
-    void setLocalRotation(float degrees) { localRotation_ = degrees; }
+    void setLocalRotation(float degrees) {
+        localRotation_ = degrees;
+        touch();
+    }
     Vec2 localScale() const { return localScale_; }
-    void setLocalScale(Vec2 s) { localScale_ = s; }
+    void setLocalScale(Vec2 s) {
+        localScale_ = s;
+        touch();
+    }
 
     Vec2 position() const;
     void setPosition(Vec2 world);
@@ -37,6 +47,9 @@ public:
         Vec2 scale;
     };
     WorldPose worldPose() const;
+    // Grows whenever this object or one above it moves, turns, scales or changes parent: while it
+    // stands still, so does the world pose.
+    std::uint64_t poseStamp() const;
     void translate(Vec2 delta) { setPosition(position() + delta); }
 
     // A point given in this object's local frame, in world coordinates.
@@ -53,10 +66,15 @@ public:
     GameObject* find(std::string_view path) const;
     bool isChildOf(const GameObject& ancestor) const;
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
     void detachFromParent();
+    // Every change takes a new stamp from one count, so the greatest stamp up the chain changes
+    // with any change along it.
+    void touch() { changedAt_ = ++lastStamp_; }
+    static inline std::uint64_t lastStamp_ = 0;
+    std::uint64_t changedAt_ = ++lastStamp_;
 
     GameObject* owner_;
     GameObject* parent_ = nullptr;

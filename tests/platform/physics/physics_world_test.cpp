@@ -282,6 +282,25 @@ TEST_F(PhysicsWorldTest, TurningRoundMovesOnlyShapesOffTheObjectsCentre) {
     EXPECT_EQ(count("close: stay Player"), 2u);
 }
 
+TEST_F(PhysicsWorldTest, ShapesFollowTheirParentsMovesAndNewParents) {
+    GameObject& army = scene->createObject("army");
+    GameObject& soldier = figure("soldier", "enemy", {0, 0}, true);
+    soldier.transform().setParent(&army);
+    figure("post", "post", {4, 0}, false);
+    GameObject& cart = scene->createObject("cart");
+    cart.transform().setPosition({-4, 0});
+    engine.runFrames(2);
+    ASSERT_EQ(count("soldier: enter post"), 0u);
+
+    army.transform().setPosition({4, 0});  // only the parent moves
+    engine.runFrames(1);
+    EXPECT_EQ(count("soldier: enter post"), 1u);
+
+    soldier.transform().setParent(&cart, false);  // same local place, under a parent far away
+    engine.runFrames(1);
+    EXPECT_EQ(count("soldier: exit post"), 1u);
+}
+
 TEST_F(PhysicsWorldTest, LayersKeptApartAreNeverTested) {
     PhysicsWorld& world = PhysicsWorld::of(engine);
     EXPECT_TRUE(world.layersMeet(1, 1));
