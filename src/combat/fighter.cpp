@@ -269,7 +269,7 @@ void fighter::onTriggerEnter(GameObject& other) {
 void fighter::onTriggerStay(GameObject& other) {
     if (!other.compareTag(opposingTag())) return;
     trgTree = true;
-    tTree = other;
+    if (tTree.get() != &other) tTree = other;
 }
 
 void fighter::onTriggerExit(GameObject& other) {

@@ -70,12 +70,13 @@ void Animator::visit(Fields& f) {
 
 void Animator::bindConditions() {
     conditionValues_.clear();
+    firstCondition_.clear();
     for (const AnimatorTransition& t : controller_->transitions) {
-        auto& values = conditionValues_.emplace_back();
+        firstCondition_.push_back(conditionValues_.size());
         for (const AnimatorCondition& c : t.conditions) {
             auto& table = c.kind == AnimatorCondition::Kind::Trigger ? triggers_ : bools_;
             auto it = table.find(c.parameter);
-            values.push_back(it == table.end() ? nullptr : &it->second);
+            conditionValues_.push_back(it == table.end() ? nullptr : &it->second);
         }
     }
     boundController_ = controller_;
@@ -83,7 +84,7 @@ void Animator::bindConditions() {
 }
 
 bool* Animator::conditionValue(std::size_t transition, std::size_t condition) {
-    return conditionValues_[transition][condition];
+    return conditionValues_[firstCondition_[transition] + condition];
 }
 
 bool Animator::conditionsHold(std::size_t transition) {
@@ -205,6 +206,7 @@ void Animator::matchTracks(const AnimationClip& clip) {
     }
     posedController_ = controller_;
     posedState_ = state_;
+    restPosed_ = false;
 }
 
 void Animator::pose() {
@@ -213,17 +215,19 @@ void Animator::pose() {
     const float local = clip.loop ? std::fmod(time_, clip.length) : time_;
     if (posedController_ != controller_ || posedState_ != state_) matchTracks(clip);
     for (std::size_t i = 0; i < parts_.size(); ++i) {
+        const int track = trackOfPart_[i];
+        if (track < 0 && restPosed_) continue;
         PartPose& p = parts_[i];
         if (!p.resolved) restingPose(p.path);
         GameObject* obj = p.part.get();
         if (!obj) continue;
-        const int track = trackOfPart_[i];
         const PoseKey key =
             track < 0 ? PoseKey{} : clip.parts[static_cast<std::size_t>(track)].at(local);
         // Parts the clip does not move go back to rest.
         obj->transform().setLocalPosition(p.restPosition + key.offset);
         obj->transform().setLocalRotation(p.restRotation + key.rotation);
     }
+    restPosed_ = true;
 }
 
 }  // namespace village

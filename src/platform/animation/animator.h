@@ -80,13 +80,15 @@ class Animator : public Behaviour {
     // Null: the controller does not declare it and nobody has set it yet (it reads false).
     std::shared_ptr<const AnimatorController> boundController_;
     std::size_t boundParameters_ = 0;  // entries in both tables when bound
-    std::vector<std::vector<bool*>> conditionValues_;
+    std::vector<bool*> conditionValues_;        // every transition's conditions, in order
+    std::vector<std::size_t> firstCondition_;  // per transition, where its conditions begin
     // Which track of the posed state's clip moves each part (-1: none, the part rests), matched
     // by path once per state rather than every frame. The controller is held so its address
     // cannot come back as another's.
     std::shared_ptr<const AnimatorController> posedController_;
     int posedState_ = -1;
     std::vector<int> trackOfPart_;
+    bool restPosed_ = false;  // the parts this state's clip does not move are back at rest
 };
 
 }  // namespace village

@@ -81,7 +81,6 @@ GameObject* Scene::findObject(std::string_view name, bool includeHidden) const {
 }
 
 void Scene::activateHooks(GameObject& obj) {
-    startsDue_ = true;
     // A behaviour that a hook adds runs its own awake and onEnable when attached; stop at the count
     // taken now so it is not enabled twice.
     const std::size_t n = obj.behaviours_.size();
@@ -212,14 +211,19 @@ void Scene::runDestroys() {
     compact();
 }
 
-void Scene::compact() {
+void Scene::compact(bool sweepLists) {
     if (!compactDue_) return;
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o; });
+    compactDue_ = false;
+    // Sweeping the behaviour lists looks at every entry, so it waits until the departed are a
+    // good share of them; meanwhile the lists pass over those marked `removed_`, and the
+    // destroyed ones are kept, unfreed, so what the lists point at stays readable.
+    if (!sweepLists && departed_ * 16 < behaviours_.size()) return;
     auto gone = [](const Behaviour* b) { return b->removed_; };
     for (auto* list : {&behaviours_, &unstarted_, &fixedUpdaters_, &updaters_, &lateUpdaters_}) {
         std::erase_if(*list, gone);
     }
-    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o; });
-    compactDue_ = false;
+    departed_ = 0;
     // Only now, with no list left pointing at them, the destroyed ones are freed.
     graveyard_.clear();
     behaviourGraveyard_.clear();
@@ -228,6 +232,7 @@ void Scene::compact() {
 void Scene::forget(GameObject& obj) {
     obj.destroyPending_ = true;
     for (auto& b : obj.behaviours_) b->removed_ = true;
+    departed_ += obj.behaviours_.size();
     compactDue_ = true;
     // Found from the back: what is destroyed is most often what was made last.
     for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) {
@@ -267,6 +272,7 @@ void Scene::destroyNow(Behaviour& b) {
     if (b.awoken_) b.onDestroy();
     b.markDestroyed();
     b.removed_ = true;
+    ++departed_;
     compactDue_ = true;
     for (auto it = obj.behaviours_.begin(); it != obj.behaviours_.end(); ++it) {
         if (it->get() == &b) {
@@ -298,7 +304,7 @@ std::vector<std::unique_ptr<GameObject>> Scene::releasePersistent() {
         }
     }
     compactDue_ = true;
-    compact();
+    compact(true);
     // They live on in the next scene.
     for (auto& o : out) {
         for (auto& b : o->behaviours_) b->removed_ = false;
@@ -343,14 +349,16 @@ void Scene::runStart() {
     startsDue_ = false;
     bool started = false;
     const std::size_t n = unstarted_.size();
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = std::exchange(startsFrom_, n); i < n; ++i) {
         Behaviour* b = unstarted_[i];
         if (b->started_ || !b->enabled() || !runs(*b)) continue;
         b->started_ = true;
         started = true;
         b->start();
     }
-    if (started) std::erase_if(unstarted_, [](const Behaviour* b) { return b->started_; });
+    if (!started) return;
+    std::erase_if(unstarted_, [](const Behaviour* b) { return b->started_; });
+    startsFrom_ = 0;  // places moved: if a start brought new ones, all are looked at next frame
 }
 
 void Scene::runUpdate() {

@@ -91,6 +91,11 @@ class Scene {
         Micros at;
     };
 
+    // An object shown or a behaviour enabled: any of those waiting may start now.
+    void lookForStarts() {
+        startsDue_ = true;
+        startsFrom_ = 0;
+    }
     bool runs(const Behaviour& b) const {
         return !b.removed_ && b.gameObject().activeInHierarchy() && !b.gameObject().destroyPending_;
     }
@@ -98,6 +103,7 @@ class Scene {
         b.absentHooks_ |= b.inheritedHooks();
         behaviours_.push_back(&b);
         if (!b.started_) {
+            if (!startsDue_) startsFrom_ = unstarted_.size();
             unstarted_.push_back(&b);
             startsDue_ = true;
         }
@@ -108,8 +114,9 @@ class Scene {
     }
     template <class Call>
     void runHook(std::vector<Behaviour*>& list, Behaviour::Hook hook, Call&& call);
-    // Drops destroyed and departed behaviours from every list, then frees what was destroyed.
-    void compact();
+    // Drops destroyed objects from the object list; from the behaviour lists too, and then frees
+    // what was destroyed, when enough have gone or when asked.
+    void compact(bool sweepLists = false);
     void activateHooks(GameObject& obj);
     GameObject& cloneTree(const GameObject& original, GameObject* parent,
                           std::unordered_map<const Life*, std::shared_ptr<Life>>& remap);
@@ -129,14 +136,17 @@ class Scene {
     std::vector<Behaviour*> behaviours_;  // creation order
     std::vector<Behaviour*> unstarted_;   // creation order; waiting for their start()
     // Something may start: a behaviour came, an object was shown or a behaviour enabled. Until
-    // then the hidden and disabled ones waiting in unstarted_ are not looked at again.
+    // then the hidden and disabled ones waiting in unstarted_ are not looked at again, and when
+    // behaviours only came, only they are (from startsFrom_ on).
     bool startsDue_ = false;
+    std::size_t startsFrom_ = 0;
     std::vector<Behaviour*> fixedUpdaters_;  // creation order; those that may override the hook
     std::vector<Behaviour*> updaters_;
     std::vector<Behaviour*> lateUpdaters_;
     // Destroyed or departed behaviours are marked `removed_`; compact() takes them out of the lists
     // and only then frees the destroyed ones.
     bool compactDue_ = false;
+    std::size_t departed_ = 0;  // behaviours marked removed_ still in the lists
     std::vector<std::unique_ptr<GameObject>> graveyard_;
     std::vector<std::unique_ptr<Behaviour>> behaviourGraveyard_;
     std::vector<PendingDestroy> pendingDestroys_;
