@@ -59,7 +59,7 @@ class Scene {
     std::vector<T*> findAll(bool includeHidden = false) const {
         std::vector<T*> out;
         for (Behaviour* b : behaviours_) {
-            if (!b || (!includeHidden && !runs(*b))) continue;
+            if (!b || b->removed_ || (!includeHidden && !runs(*b))) continue;
             if (auto* t = dynamic_cast<T*>(b)) out.push_back(t);
         }
         return out;
