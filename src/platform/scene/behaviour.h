@@ -22,6 +22,7 @@
 // parts, many of them hidden, pays only for the behaviours that act. For other classes the base
 // versions note it on their first call. An override must not call the base version.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -122,6 +123,7 @@ class Behaviour : public Object {
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
+    std::uint64_t serial_ = 0;  // creation order within its scene
     unsigned char absentHooks_ = 0;
     bool removed_ = false;  // destroyed on its own, its object living on
     std::vector<RoutineHandle> routines_;

@@ -343,6 +343,23 @@ void Scene::runFixedUpdate() {
     runHook(fixedUpdaters_, Behaviour::kFixedUpdate, [](Behaviour& b) { b.fixedUpdate(); });
 }
 
+void Scene::joinHookLists(Behaviour& b) {
+    const auto join = [&b](std::vector<Behaviour*>& list) {
+        // Mostly the newest, so mostly at the end.
+        if (list.empty() || list.back()->serial_ < b.serial_) {
+            list.push_back(&b);
+            return;
+        }
+        const auto at = std::upper_bound(
+            list.begin(), list.end(), &b,
+            [](const Behaviour* x, const Behaviour* y) { return x->serial_ < y->serial_; });
+        list.insert(at, &b);
+    };
+    if (!b.lacks(Behaviour::kFixedUpdate)) join(fixedUpdaters_);
+    if (!b.lacks(Behaviour::kUpdate)) join(updaters_);
+    if (!b.lacks(Behaviour::kLateUpdate)) join(lateUpdaters_);
+}
+
 void Scene::runStart() {
     // Only the behaviours that have not started yet; hidden ones wait here until shown.
     if (!startsDue_) return;
@@ -354,6 +371,7 @@ void Scene::runStart() {
         if (b->started_ || !b->enabled() || !runs(*b)) continue;
         b->started_ = true;
         started = true;
+        joinHookLists(*b);
         b->start();
     }
     if (!started) return;

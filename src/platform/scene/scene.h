@@ -101,17 +101,20 @@ class Scene {
     }
     void registerBehaviour(Behaviour& b) {
         b.absentHooks_ |= b.inheritedHooks();
+        b.serial_ = nextSerial_++;
         behaviours_.push_back(&b);
-        if (!b.started_) {
+        if (b.started_) {
+            joinHookLists(b);
+        } else {
             if (!startsDue_) startsFrom_ = unstarted_.size();
             unstarted_.push_back(&b);
             startsDue_ = true;
         }
-        if (!b.lacks(Behaviour::kFixedUpdate)) fixedUpdaters_.push_back(&b);
-        if (!b.lacks(Behaviour::kUpdate)) updaters_.push_back(&b);
-        if (!b.lacks(Behaviour::kLateUpdate)) lateUpdaters_.push_back(&b);
         if (!b.lacks(Behaviour::kTriggerStay)) b.gameObject_->stayListeners_.push_back(&b);
     }
+    // A behaviour joins the per-frame lists when it starts (none of them runs before that), so
+    // hidden parts that never start cost the frame nothing. The lists keep creation order.
+    void joinHookLists(Behaviour& b);
     template <class Call>
     void runHook(std::vector<Behaviour*>& list, Behaviour::Hook hook, Call&& call);
     // Drops destroyed objects from the object list; from the behaviour lists too, and then frees
@@ -140,13 +143,14 @@ class Scene {
     // behaviours only came, only they are (from startsFrom_ on).
     bool startsDue_ = false;
     std::size_t startsFrom_ = 0;
-    std::vector<Behaviour*> fixedUpdaters_;  // creation order; those that may override the hook
+    std::vector<Behaviour*> fixedUpdaters_;  // creation order; started ones that may override it
     std::vector<Behaviour*> updaters_;
     std::vector<Behaviour*> lateUpdaters_;
     // Destroyed or departed behaviours are marked `removed_`; compact() takes them out of the lists
     // and only then frees the destroyed ones.
     bool compactDue_ = false;
     std::size_t departed_ = 0;  // behaviours marked removed_ still in the lists
+    std::uint64_t nextSerial_ = 0;
     std::vector<std::unique_ptr<GameObject>> graveyard_;
     std::vector<std::unique_ptr<Behaviour>> behaviourGraveyard_;
     std::vector<PendingDestroy> pendingDestroys_;
