@@ -1,5 +1,6 @@
 #include "platform/animation/animator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/animation/animation_system.h"
@@ -17,8 +18,8 @@ Animator::Animator(const Animator& other)
       controllerName(other.controllerName),
       speed(other.speed),
       controller_(other.controller_),
-      bools_(other.bools_),
-      triggers_(other.triggers_),
+      names_(other.names_),
+      values_(other.values_),
       parts_(other.parts_) {
     // The copy's parts are its own children, at the resting pose of the original's.
     for (PartPose& p : parts_) {
@@ -34,19 +35,33 @@ void Animator::setController(std::shared_ptr<const AnimatorController> controlle
     time_ = 0;
     if (!controller_) return;
     for (const AnimatorParameter& p : controller_->parameters) {
-        auto& table = p.kind == AnimatorParameter::Kind::Bool ? bools_ : triggers_;
-        table.try_emplace(p.name, p.defaultValue);
+        const bool trigger = p.kind == AnimatorParameter::Kind::Trigger;
+        if (find(p.name, trigger) < 0) slot(p.name, trigger).on = p.defaultValue;
     }
 }
 
+int Animator::find(const std::string& name, bool trigger) const {
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+        if (names_[i].trigger == trigger && names_[i].name == name) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+Animator::Flag& Animator::slot(const std::string& name, bool trigger) {
+    const int i = find(name, trigger);
+    if (i >= 0) return values_[static_cast<std::size_t>(i)];
+    names_.push_back({name, trigger});
+    return values_.emplace_back();
+}
+
 bool Animator::GetBool(const std::string& name) const {
-    auto it = bools_.find(name);
-    return it != bools_.end() && it->second;
+    const int i = find(name, false);
+    return i >= 0 && values_[static_cast<std::size_t>(i)].on;
 }
 
 bool Animator::GetTrigger(const std::string& name) const {
-    auto it = triggers_.find(name);
-    return it != triggers_.end() && it->second;
+    const int i = find(name, true);
+    return i >= 0 && values_[static_cast<std::size_t>(i)].on;
 }
 
 std::string Animator::currentState() const {
@@ -64,27 +79,35 @@ void Animator::onDisable() {
 void Animator::visit(Fields& f) {
     f("controllerName", controllerName);
     f("speed", speed);
-    for (auto& [name, value] : bools_) f("bool." + name, value);
-    for (auto& [name, value] : triggers_) f("trigger." + name, value);
+    // Bools then triggers, each by name: the order dumps and state hashes have always had.
+    std::vector<std::size_t> order(names_.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (names_[a].trigger != names_[b].trigger) return !names_[a].trigger;
+        return names_[a].name < names_[b].name;
+    });
+    for (std::size_t i : order) {
+        f((names_[i].trigger ? "trigger." : "bool.") + names_[i].name, values_[i].on);
+    }
 }
 
 void Animator::bindConditions() {
-    conditionValues_.clear();
+    conditionParameter_.clear();
     firstCondition_.clear();
     for (const AnimatorTransition& t : controller_->transitions) {
-        firstCondition_.push_back(conditionValues_.size());
+        firstCondition_.push_back(conditionParameter_.size());
         for (const AnimatorCondition& c : t.conditions) {
-            auto& table = c.kind == AnimatorCondition::Kind::Trigger ? triggers_ : bools_;
-            auto it = table.find(c.parameter);
-            conditionValues_.push_back(it == table.end() ? nullptr : &it->second);
+            conditionParameter_.push_back(
+                find(c.parameter, c.kind == AnimatorCondition::Kind::Trigger));
         }
     }
     boundController_ = controller_;
-    boundParameters_ = bools_.size() + triggers_.size();
+    boundParameters_ = names_.size();
 }
 
 bool* Animator::conditionValue(std::size_t transition, std::size_t condition) {
-    return conditionValues_[firstCondition_[transition] + condition];
+    const int i = conditionParameter_[firstCondition_[transition] + condition];
+    return i < 0 ? nullptr : &values_[static_cast<std::size_t>(i)].on;
 }
 
 bool Animator::conditionsHold(std::size_t transition) {
@@ -112,8 +135,7 @@ void Animator::tick(float seconds) {
     if (state_ < 0) enter(controller_->defaultState);
 
     // The tables only grow, so a new size means a parameter set for the first time.
-    if (boundController_ != controller_ || boundParameters_ != bools_.size() + triggers_.size())
-        bindConditions();
+    if (boundController_ != controller_ || boundParameters_ != names_.size()) bindConditions();
     const auto& transitions = controller_->transitions;
     for (std::size_t i = 0; i < transitions.size(); ++i) {
         const AnimatorTransition& t = transitions[i];

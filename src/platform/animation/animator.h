@@ -10,7 +10,6 @@
 // round, a clip that does not loop stops on its last frame (an event at its very end fires once).
 // Triggers stay set until a transition uses them or ResetTrigger clears them.
 
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,10 +32,10 @@ class Animator : public Behaviour {
     void setController(std::shared_ptr<const AnimatorController> controller);
     const AnimatorController* controller() const { return controller_.get(); }
 
-    void SetBool(const std::string& name, bool value) { bools_[name] = value; }
+    void SetBool(const std::string& name, bool value) { slot(name, false).on = value; }
     bool GetBool(const std::string& name) const;
-    void SetTrigger(const std::string& name) { triggers_[name] = true; }
-    void ResetTrigger(const std::string& name) { triggers_[name] = false; }
+    void SetTrigger(const std::string& name) { slot(name, true).on = true; }
+    void ResetTrigger(const std::string& name) { slot(name, true).on = false; }
     bool GetTrigger(const std::string& name) const;
 
     // The state playing now (empty before the first frame or without a controller).
@@ -59,6 +58,16 @@ class Animator : public Behaviour {
         float restRotation = 0;
         bool resolved = false;  // `part` is looked up in this animator's own tree
     };
+    struct Flag {
+        bool on = false;
+    };
+    struct ParameterName {
+        std::string name;
+        bool trigger = false;
+    };
+    // The parameter's value, made (false) if it has none yet.
+    Flag& slot(const std::string& name, bool trigger);
+    int find(const std::string& name, bool trigger) const;
     void bindConditions();
     bool* conditionValue(std::size_t transition, std::size_t condition);
     bool conditionsHold(std::size_t transition);
@@ -69,18 +78,20 @@ class Animator : public Behaviour {
     PartPose* restingPose(const std::string& path);
 
     std::shared_ptr<const AnimatorController> controller_;
-    std::map<std::string, bool> bools_;
-    std::map<std::string, bool> triggers_;
+    // Bool and trigger parameters, in the order they were first declared or set; their values
+    // sit together apart from the names, so the frame's transition tests read one short table.
+    std::vector<ParameterName> names_;
+    std::vector<Flag> values_;
     int state_ = -1;
     float time_ = 0;
     bool entered_ = false;  // the state has just begun: an event at 0 is due
     std::vector<PartPose> parts_;
     // Where each condition of each transition finds its parameter, looked up by name once per
-    // controller rather than on every frame (entries of the tables never move nor go away).
-    // Null: the controller does not declare it and nobody has set it yet (it reads false).
+    // controller rather than on every frame (parameters are never taken away).
+    // -1: the controller does not declare it and nobody has set it yet (it reads false).
     std::shared_ptr<const AnimatorController> boundController_;
-    std::size_t boundParameters_ = 0;  // entries in both tables when bound
-    std::vector<bool*> conditionValues_;        // every transition's conditions, in order
+    std::size_t boundParameters_ = 0;          // parameters there were when bound
+    std::vector<int> conditionParameter_;      // every transition's conditions, in order
     std::vector<std::size_t> firstCondition_;  // per transition, where its conditions begin
     // Which track of the posed state's clip moves each part (-1: none, the part rests), matched
     // by path once per state rather than every frame. The controller is held so its address

@@ -25,7 +25,14 @@ class GameObject final : public Object {
 
     std::string name;
     std::string tag;
-    bool compareTag(std::string_view t) const { return tag == t; }
+    // Tags are short: compared in place, it costs less than a call to compare memory.
+    bool compareTag(std::string_view t) const {
+        if (tag.size() != t.size()) return false;
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            if (tag[i] != t[i]) return false;
+        }
+        return true;
+    }
     // Which shapes this object's shapes meet (0 to 15; see PhysicsWorld::setLayersMeet).
     int layer = 0;
 

@@ -10,7 +10,7 @@ namespace {
 
 // Points the references of a copied tree at the copy's own objects.
 class RefRemapper final : public FieldsIgnoring {
-public:
+  public:
     explicit RefRemapper(const std::unordered_map<const Life*, std::shared_ptr<Life>>& remap)
         : remap_(remap) {}
     void field(std::string_view, RefBase& ref) override {
@@ -18,7 +18,7 @@ public:
         if (it != remap_.end()) ref.setLife(it->second);
     }
 
-private:
+  private:
     const std::unordered_map<const Life*, std::shared_ptr<Life>>& remap_;
 };
 
@@ -70,7 +70,6 @@ GameObject& Scene::createObject(std::string name, GameObject* parent) {
     if (parent) obj.transform().setParent(parent, false);
     return obj;
 }
-
 
 GameObject* Scene::findObject(std::string_view name, bool includeHidden) const {
     for (const auto& obj : objects_) {
@@ -180,7 +179,8 @@ std::size_t Scene::indexOf(const Behaviour& b) const {
 
 void Scene::destroy(GameObject& obj, float delay) {
     if (delay <= 0) obj.destroyPending_ = true;
-    pendingDestroys_.push_back({obj.life(), true, engine_->time().scaledMicros() + toMicros(delay)});
+    pendingDestroys_.push_back(
+        {obj.life(), true, engine_->time().scaledMicros() + toMicros(delay)});
 }
 
 void Scene::destroy(Behaviour& b, float delay) {
@@ -205,8 +205,10 @@ void Scene::runDestroys() {
     });
     for (PendingDestroy& p : due) {
         if (!p.life->target) continue;  // gone with an earlier one of this frame
-        if (p.isObject) destroyNow(*static_cast<GameObject*>(p.life->target));
-        else destroyNow(*static_cast<Behaviour*>(p.life->target));
+        if (p.isObject)
+            destroyNow(*static_cast<GameObject*>(p.life->target));
+        else
+            destroyNow(*static_cast<Behaviour*>(p.life->target));
     }
     compact();
 }
