@@ -21,7 +21,7 @@ bool Behaviour::isActiveAndEnabled() const { return enabled_ && gameObject_->act
 void Behaviour::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
-    if (on && gameObject_) gameObject_->scene().lookForStarts();
+    if (on && gameObject_) gameObject_->scene().lookForStart(*this);
     if (!awoken_ || !gameObject_->activeInHierarchy()) return;
     if (on) onEnable();
     else onDisable();

@@ -42,7 +42,7 @@ void GameObject::hierarchyChanged(bool /*wasActive*/) {
     if (scene_->building()) return;
     for (auto& [obj, nowActive] : changed) {
         if (nowActive) {
-            scene_->lookForStarts();
+            scene_->lookForStarts(*obj);
             scene_->activateHooks(*obj);
             continue;
         }

@@ -58,6 +58,7 @@ Scene::~Scene() {
     }
     behaviours_.clear();
     unstarted_.clear();
+    dueStarts_.clear();
     fixedUpdaters_.clear();
     updaters_.clear();
     lateUpdaters_.clear();
@@ -222,9 +223,10 @@ void Scene::compact(bool sweepLists) {
     // destroyed ones are kept, unfreed, so what the lists point at stays readable.
     if (!sweepLists && departed_ * 16 < behaviours_.size()) return;
     auto gone = [](const Behaviour* b) { return b->removed_; };
-    for (auto* list : {&behaviours_, &unstarted_, &fixedUpdaters_, &updaters_, &lateUpdaters_}) {
+    for (auto* list : {&behaviours_, &dueStarts_, &fixedUpdaters_, &updaters_, &lateUpdaters_}) {
         std::erase_if(*list, gone);
     }
+    sweepUnstarted();
     departed_ = 0;
     // Only now, with no list left pointing at them, the destroyed ones are freed.
     graveyard_.clear();
@@ -362,23 +364,48 @@ void Scene::joinHookLists(Behaviour& b) {
     if (!b.lacks(Behaviour::kLateUpdate)) join(lateUpdaters_);
 }
 
+void Scene::lookForStarts(GameObject& shown) {
+    for (auto& b : shown.behaviours_) lookForStart(*b);
+}
+
+void Scene::sweepUnstarted() {
+    std::size_t kept = 0;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < unstarted_.size(); ++i) {
+        if (i == startsFrom_) from = kept;
+        Behaviour* b = unstarted_[i];
+        if (!b->started_ && !b->removed_) unstarted_[kept++] = b;
+    }
+    startsFrom_ = startsFrom_ >= unstarted_.size() ? kept : from;
+    unstarted_.resize(kept);
+    startedWaiting_ = 0;
+}
+
 void Scene::runStart() {
-    // Only the behaviours that have not started yet; hidden ones wait here until shown.
+    // Only behaviours that have come, been enabled or been shown since the last look; those
+    // still hidden or disabled wait in unstarted_ until then. In creation order, as always.
     if (!startsDue_) return;
     startsDue_ = false;
-    bool started = false;
-    const std::size_t n = unstarted_.size();
-    for (std::size_t i = std::exchange(startsFrom_, n); i < n; ++i) {
-        Behaviour* b = unstarted_[i];
+    std::vector<Behaviour*> look(unstarted_.begin() + static_cast<std::ptrdiff_t>(startsFrom_),
+                                 unstarted_.end());
+    startsFrom_ = unstarted_.size();  // what the starts bring is looked at next frame
+    if (!dueStarts_.empty()) {
+        look.insert(look.end(), dueStarts_.begin(), dueStarts_.end());
+        dueStarts_.clear();
+        const auto bySerial = [](const Behaviour* x, const Behaviour* y) {
+            return x->serial_ < y->serial_;
+        };
+        std::sort(look.begin(), look.end(), bySerial);
+        look.erase(std::unique(look.begin(), look.end()), look.end());
+    }
+    for (Behaviour* b : look) {
         if (b->started_ || !b->enabled() || !runs(*b)) continue;
         b->started_ = true;
-        started = true;
+        ++startedWaiting_;
         joinHookLists(*b);
         b->start();
     }
-    if (!started) return;
-    std::erase_if(unstarted_, [](const Behaviour* b) { return b->started_; });
-    startsFrom_ = 0;  // places moved: if a start brought new ones, all are looked at next frame
+    if (startedWaiting_ * 8 > unstarted_.size()) sweepUnstarted();
 }
 
 void Scene::runUpdate() {

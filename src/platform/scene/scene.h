@@ -91,11 +91,15 @@ class Scene {
         Micros at;
     };
 
-    // An object shown or a behaviour enabled: any of those waiting may start now.
-    void lookForStarts() {
+    // A behaviour enabled, or an object shown with its behaviours: they may start now.
+    void lookForStart(Behaviour& b) {
+        if (b.started_) return;
+        dueStarts_.push_back(&b);
         startsDue_ = true;
-        startsFrom_ = 0;
     }
+    void lookForStarts(GameObject& shown);
+    // Takes the started and the departed out of unstarted_, keeping startsFrom_ on its place.
+    void sweepUnstarted();
     bool runs(const Behaviour& b) const {
         return !b.removed_ && b.gameObject().activeInHierarchy() && !b.gameObject().destroyPending_;
     }
@@ -138,11 +142,13 @@ class Scene {
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Behaviour*> behaviours_;  // creation order
     std::vector<Behaviour*> unstarted_;   // creation order; waiting for their start()
-    // Something may start: a behaviour came, an object was shown or a behaviour enabled. Until
-    // then the hidden and disabled ones waiting in unstarted_ are not looked at again, and when
-    // behaviours only came, only they are (from startsFrom_ on).
+    // Something may start: a behaviour came (unstarted_ from startsFrom_ on), or was enabled or
+    // shown (dueStarts_). The hidden and disabled ones waiting in unstarted_ are not looked at
+    // again until then; those that started leave it in a sweep now and then.
     bool startsDue_ = false;
     std::size_t startsFrom_ = 0;
+    std::vector<Behaviour*> dueStarts_;
+    std::size_t startedWaiting_ = 0;  // started ones still in unstarted_
     std::vector<Behaviour*> fixedUpdaters_;  // creation order; started ones that may override it
     std::vector<Behaviour*> updaters_;
     std::vector<Behaviour*> lateUpdaters_;
