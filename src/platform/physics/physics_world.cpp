@@ -504,35 +504,45 @@ void PhysicsWorld::collectStays() {
             staysComplete_ = false;  // goes on from the next step
             continue;
         }
-        stays_.push_back({key, p.a.life().get(), p.b.life().get()});
+        GameObject* a = p.a.get();
+        GameObject* b = p.b.get();
+        if (!a || !b) continue;
+        const bool aHears = a->hearsTriggerStay();
+        const bool bHears = b->hearsTriggerStay();
+        if (aHears || bHears) stays_.push_back({key, a, b, aHears, bHears});
     }
     staysCollectedAt_ = contactsChanged_;
+    hearingAtCollect_ = GameObject::hearingChanges();
 }
 
 void PhysicsWorld::deliverStays() {
     // The table's own order, which the same run of play always repeats. Walking the table's
     // scattered entries is the dear part, and in a crowd most steps begin and end nothing, so
     // the list of the last step is kept until a contact changes.
-    if (!staysComplete_ || staysCollectedAt_ != contactsChanged_) collectStays();
+    if (!staysComplete_ || staysCollectedAt_ != contactsChanged_ ||
+        hearingAtCollect_ != GameObject::hearingChanges())
+        collectStays();
     // A hook may end any contact, this one or one still to come, so after any change the rest
-    // are looked up again.
+    // are looked up again; and who hears is asked again once anyone starts or stops hearing.
     const std::uint64_t changes = contactsChanged_;
+    const std::uint64_t hearing = GameObject::hearingChanges();
+    const auto settled = [&] {
+        return contactsChanged_ == changes && GameObject::hearingChanges() == hearing;
+    };
     for (const Stay& stay : stays_) {
-        const Life* lifeA = stay.a;
-        const Life* lifeB = stay.b;
+        GameObject* a = stay.a;
+        GameObject* b = stay.b;
         if (contactsChanged_ != changes) {
             auto it = pairs_.find(stay.key);
             if (it == pairs_.end() || it->second.touching == 0) continue;
-            lifeA = it->second.a.life().get();
-            lifeB = it->second.b.life().get();
+            a = it->second.a.get();
+            b = it->second.b.get();
+            if (!a || !b) continue;
         }
-        if (!lifeA || !lifeB || !lifeA->target || !lifeB->target) continue;
-        GameObject* a = static_cast<GameObject*>(lifeA->target);
-        GameObject* b = static_cast<GameObject*>(lifeB->target);
         const std::uint64_t before = contactsChanged_;
-        if (a->hearsTriggerStay()) a->tellTriggerStay(*b);
+        if (settled() ? stay.aHears : a->hearsTriggerStay()) a->tellTriggerStay(*b);
         if (contactsChanged_ != before && !pairs_.count(stay.key)) continue;
-        if (b->hearsTriggerStay()) b->tellTriggerStay(*a);
+        if (settled() ? stay.bHears : b->hearsTriggerStay()) b->tellTriggerStay(*a);
     }
 }
 

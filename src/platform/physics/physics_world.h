@@ -108,12 +108,18 @@ class PhysicsWorld {
     std::unordered_map<std::uint64_t, Pair> pairs_;
     // The ongoing contacts to tell this step. Its lives are those the pairs hold, good while
     // contactsChanged_ stays as it was when the list was made.
+    // While the list stands, its objects are alive and in the world (a destroyed or hidden one
+    // ends its contacts at once), and who hears stays is as it was while no object starts or stops
+    // hearing them: the objects are held directly and the deaf are not looked at.
     struct Stay {
         std::uint64_t key;
-        const Life* a;
-        const Life* b;
+        GameObject* a;
+        GameObject* b;
+        bool aHears;
+        bool bHears;
     };
     std::vector<Stay> stays_;
+    std::uint64_t hearingAtCollect_ = 0;
     // Counts contacts that began, ended or went into limbo, and pairs erased: while it stands
     // still, the table holds the same pairs in the same order and a pointer into it can be trusted.
     std::uint64_t contactsChanged_ = 0;

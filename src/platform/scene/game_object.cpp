@@ -67,6 +67,7 @@ void GameObject::tellTriggerStay(GameObject& other) {
     if (lacking) {
         std::erase_if(stayListeners_,
                       [](const Behaviour* b) { return b->lacks(Behaviour::kTriggerStay); });
+        if (stayListeners_.empty()) ++hearingChanges_;
     }
 }
 

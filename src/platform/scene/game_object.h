@@ -2,6 +2,7 @@
 // A scene object: a name, a tag, a physics layer, a transform, a shown/hidden flag and its
 // behaviours.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -88,6 +89,8 @@ class GameObject final : public Object {
     // object stays shown. The physics world passes over objects with none.
     bool hearsTriggerStay() const { return !stayListeners_.empty(); }
     void tellTriggerStay(GameObject& other);
+    // Grows whenever some object starts or stops hearing onTriggerStay at all.
+    static std::uint64_t hearingChanges() { return hearingChanges_; }
 
   private:
     friend class Scene;
@@ -107,6 +110,15 @@ class GameObject final : public Object {
     // Those of behaviours_ that may override onTriggerStay, in the same order; kept by the scene
     // as behaviours come and go.
     std::vector<Behaviour*> stayListeners_;
+    void addStayListener(Behaviour& b) {
+        if (stayListeners_.empty()) ++hearingChanges_;
+        stayListeners_.push_back(&b);
+    }
+    void dropStayListener(Behaviour& b) {
+        std::erase(stayListeners_, &b);
+        if (stayListeners_.empty()) ++hearingChanges_;
+    }
+    static inline std::uint64_t hearingChanges_ = 0;
 };
 
 template <class T>

@@ -282,7 +282,7 @@ void Scene::destroyNow(Behaviour& b) {
         if (it->get() == &b) {
             behaviourGraveyard_.push_back(std::move(*it));
             obj.behaviours_.erase(it);
-            std::erase(obj.stayListeners_, &b);
+            obj.dropStayListener(b);
             break;
         }
     }
@@ -320,6 +320,7 @@ void Scene::adopt(std::vector<std::unique_ptr<GameObject>> objs) {
     for (auto& o : objs) {
         o->scene_ = this;
         o->stayListeners_.clear();  // registered again, with the rest
+        ++GameObject::hearingChanges_;
         for (auto& b : o->behaviours_) registerBehaviour(*b);
         objects_.push_back(std::move(o));
     }

@@ -114,7 +114,7 @@ class Scene {
             unstarted_.push_back(&b);
             startsDue_ = true;
         }
-        if (!b.lacks(Behaviour::kTriggerStay)) b.gameObject_->stayListeners_.push_back(&b);
+        if (!b.lacks(Behaviour::kTriggerStay)) b.gameObject_->addStayListener(b);
     }
     // A behaviour joins the per-frame lists when it starts (none of them runs before that), so
     // hidden parts that never start cost the frame nothing. The lists keep creation order.
@@ -148,7 +148,7 @@ class Scene {
     bool startsDue_ = false;
     std::size_t startsFrom_ = 0;
     std::vector<Behaviour*> dueStarts_;
-    std::size_t startedWaiting_ = 0;  // started ones still in unstarted_
+    std::size_t startedWaiting_ = 0;         // started ones still in unstarted_
     std::vector<Behaviour*> fixedUpdaters_;  // creation order; started ones that may override it
     std::vector<Behaviour*> updaters_;
     std::vector<Behaviour*> lateUpdaters_;

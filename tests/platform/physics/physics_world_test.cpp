@@ -301,6 +301,18 @@ TEST_F(PhysicsWorldTest, ShapesFollowTheirParentsMovesAndNewParents) {
     EXPECT_EQ(count("soldier: exit post"), 1u);
 }
 
+TEST_F(PhysicsWorldTest, AListenerAddedDuringAQuietContactHearsItGoOn) {
+    GameObject& a = scene->createObject("a");
+    a.addComponent<BoxCollider2D>().isTrigger = true;
+    GameObject& b = scene->createObject("b");
+    b.tag = "rock";
+    b.addComponent<BoxCollider2D>();
+    engine.runFrames(3);  // nobody hears this contact, so it is passed over
+    a.addComponent<ContactLog>().log = &log;
+    engine.runFrames(2);
+    EXPECT_EQ(count("a: stay rock"), 2u);
+}
+
 TEST_F(PhysicsWorldTest, LayersKeptApartAreNeverTested) {
     PhysicsWorld& world = PhysicsWorld::of(engine);
     EXPECT_TRUE(world.layersMeet(1, 1));
