@@ -18,6 +18,9 @@ namespace {
 constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180.0f;
 constexpr float kMinExtent = 0.001f;  // Box2D needs shapes with some area
 constexpr std::uint16_t kAllLayers = 0xffff;
+// Box2D's limits on one step's motion of a body, which a body moved here keeps too.
+constexpr float kMaxTranslation = 2.0f;
+constexpr float kMaxRotation = 0.5f * std::numbers::pi_v<float>;
 
 // An object's layer as the world uses it: one outside the range counts as layer 0.
 int usableLayer(int layer) {
@@ -82,6 +85,12 @@ struct PhysicsWorld::Entry {
     Vec2 builtScale{1, 1};
     Vec2 lastVelocity;
     float lastAngular = 0;
+    // A Rigidbody2D without shapes touches nothing, so Box2D is given no body for it (body is
+    // null): the world moves it itself each step, the way Box2D moves a lone body.
+    Vec2 centre;
+    float angle = 0;  // radians
+    Vec2 velocity;
+    float spin = 0;  // radians per second
 };
 
 struct PhysicsWorld::Pair {
@@ -246,6 +255,45 @@ void PhysicsWorld::makeBody(Entry& e) {
     e.layerAsked = e.obj->layer;
 }
 
+void PhysicsWorld::makeFree(Entry& e) {
+    const Transform& t = e.obj->transform();
+    e.byTransform = false;
+    e.lastPos = t.position();
+    e.lastRot = t.rotation();
+    e.centre = e.lastPos;
+    e.angle = e.lastRot * kRadiansPerDegree;
+    e.velocity = e.rb->velocity;
+    e.spin = e.rb->angularVelocity * kRadiansPerDegree;
+    e.appliedType = e.rb->bodyType;
+    e.lastVelocity = e.rb->velocity;
+    e.lastAngular = e.rb->angularVelocity;
+    e.builtScale = t.lossyScale();
+    e.layerAsked = e.obj->layer;
+}
+
+void PhysicsWorld::moveFree(Entry& e, float h) const {
+    if (e.appliedType == BodyType::Static) return;
+    if (e.appliedType == BodyType::Dynamic) {
+        // Unit mass, no damping: Box2D's integration of velocity, term for term.
+        const Vec2 pull{e.rb->gravityScale * kWorldGravity.x, e.rb->gravityScale * kWorldGravity.y};
+        e.velocity = {e.velocity.x + h * pull.x, e.velocity.y + h * pull.y};
+    }
+    Vec2 v = e.velocity;
+    float w = e.spin;
+    const Vec2 travel{h * v.x, h * v.y};
+    const float travelSquared = travel.x * travel.x + travel.y * travel.y;
+    if (travelSquared > kMaxTranslation * kMaxTranslation) {
+        const float ratio = kMaxTranslation / std::sqrt(travelSquared);
+        v = {v.x * ratio, v.y * ratio};
+    }
+    const float turn = h * w;
+    if (turn * turn > kMaxRotation * kMaxRotation) w *= kMaxRotation / std::abs(turn);
+    e.centre = {e.centre.x + h * v.x, e.centre.y + h * v.y};
+    e.angle += h * w;
+    e.velocity = v;
+    e.spin = w;
+}
+
 void PhysicsWorld::addFixture(Entry& e, Collider2D& c) {
     const Vec2 s = e.builtScale;
     const Vec2 centre{c.offset.x * s.x, c.offset.y * s.y};
@@ -293,7 +341,7 @@ void PhysicsWorld::attach(Rigidbody2D& rb) {
     Entry& e = entryFor(rb.gameObject());
     e.rb = &rb;
     if (!e.body) {
-        makeBody(e);
+        makeFree(e);  // no shapes yet: a shape brings a Box2D body
         return;
     }
     rebuild(e);
@@ -331,7 +379,15 @@ void PhysicsWorld::detach(Collider2D& c) {
     }
     b2Fixture* f = it->second;
     e->fixtures.erase(it);
-    e->body->DestroyFixture(f);
+    if (e->fixtures.empty()) {
+        // A body left without shapes goes on as one the world moves itself; its transform and
+        // velocity are as the last step left them.
+        world_->DestroyBody(e->body);  // reports the ends of its contacts
+        e->body = nullptr;
+        makeFree(*e);
+    } else {
+        e->body->DestroyFixture(f);
+    }
     deliver();
 }
 
@@ -406,6 +462,15 @@ void PhysicsWorld::syncIn(Entry& e) {
         followTransform(e);
     }
     if (!e.rb) return;
+    if (!e.body) {
+        // As Box2D does, a static body keeps the velocity it had and takes no other.
+        if (e.appliedType != BodyType::Static) {
+            if (e.rb->velocity != e.lastVelocity) e.velocity = e.rb->velocity;
+            if (e.rb->angularVelocity != e.lastAngular)
+                e.spin = e.rb->angularVelocity * kRadiansPerDegree;
+        }
+        return;
+    }
     e.body->SetGravityScale(e.rb->gravityScale);
     if (e.rb->velocity != e.lastVelocity) {
         e.body->SetLinearVelocity(b2Vec2(e.rb->velocity.x, e.rb->velocity.y));
@@ -417,6 +482,17 @@ void PhysicsWorld::syncIn(Entry& e) {
 
 void PhysicsWorld::followTransform(Entry& e) {
     const Transform::WorldPose world = e.obj->transform().worldPose();
+    if (!e.body) {
+        e.appliedType = e.rb->bodyType;
+        e.builtScale = world.scale;
+        if (world.position != e.lastPos || world.rotation != e.lastRot) {
+            e.centre = world.position;
+            e.angle = world.rotation * kRadiansPerDegree;
+            e.lastPos = world.position;
+            e.lastRot = world.rotation;
+        }
+        return;
+    }
     const Vec2 scale = world.scale;
     const bool resized = std::abs(scale.x) != std::abs(e.builtScale.x) ||
                          std::abs(scale.y) != std::abs(e.builtScale.y);
@@ -452,6 +528,20 @@ bool PhysicsWorld::mirrorChangesShapes(const Entry& e, Vec2 scale) const {
 
 void PhysicsWorld::syncOut(Entry& e) {
     if (!e.rb) return;
+    if (!e.body) {
+        if (e.appliedType != BodyType::Static) {
+            Transform& t = e.obj->transform();
+            t.setPosition(e.centre);
+            t.setRotation(e.angle / kRadiansPerDegree);
+            e.lastPos = t.position();
+            e.lastRot = t.rotation();
+        }
+        e.rb->velocity = e.velocity;
+        e.rb->angularVelocity = e.spin / kRadiansPerDegree;
+        e.lastVelocity = e.rb->velocity;
+        e.lastAngular = e.rb->angularVelocity;
+        return;
+    }
     if (e.appliedType != BodyType::Static) {
         const b2Vec2 p = e.body->GetPosition();
         Transform& t = e.obj->transform();
@@ -471,6 +561,9 @@ void PhysicsWorld::step(float seconds) {
     ++stepCount_;
     for (auto& e : entries_) syncIn(*e);
     world_->Step(seconds, 8, 3);
+    for (auto& e : entries_) {
+        if (e->rb && !e->body) moveFree(*e, seconds);
+    }
     for (auto& e : entries_) syncOut(*e);
     resolvePairsAfterStep();
     // What began or ended in this step first, then what goes on.

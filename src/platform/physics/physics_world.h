@@ -2,7 +2,8 @@
 // The physics world of one engine, on Box2D. It steps once per fixed step (after fixedUpdate),
 // keeps bodies and transforms in step, reports trigger contacts and delivers taps.
 //
-// Bodies. An object with a Rigidbody2D is moved by Box2D and its transform follows. An object with
+// Bodies. An object with a Rigidbody2D is moved by Box2D and its transform follows; while it has no
+// shapes it can touch nothing, and the world moves it itself the same way. An object with
 // colliders and no Rigidbody2D is moved by its transform: it gets a body that never sleeps, never
 // falls and never pushes, so contacts between two such figures are reported too (Box2D itself
 // reports nothing between two static or kinematic bodies, and lets sleeping bodies miss ends).
@@ -84,6 +85,8 @@ class PhysicsWorld {
     Entry* find(GameObject& obj);
     Entry& entryFor(GameObject& obj);
     void makeBody(Entry& e);
+    void makeFree(Entry& e);
+    void moveFree(Entry& e, float seconds) const;
     void addFixture(Entry& e, Collider2D& c);
     void rebuild(Entry& e);
     bool mirrorChangesShapes(const Entry& e, Vec2 scale) const;

@@ -200,6 +200,48 @@ TEST_F(PhysicsWorldTest, BodiesFallByWorldGravityAndFollowTheirMode) {
     EXPECT_NEAR(floating.transform().position().y, 10.0f, 1e-4);
 }
 
+TEST_F(PhysicsWorldTest, BodiesMoveAlikeWithShapesOrWithoutAndKeepGoingWhenTheyChange) {
+    // Two stones thrown alike: Box2D moves the one with a shape, the world the one without,
+    // until it gets a shape too and later loses it.
+    auto throwStone = [&](const std::string& name) -> Rigidbody2D& {
+        GameObject& o = scene->createObject(name);
+        o.transform().setPosition({-3, 0});
+        auto& body = o.addComponent<Rigidbody2D>();
+        body.velocity = {6, 4};
+        body.angularVelocity = 90;
+        return body;
+    };
+    Rigidbody2D& shaped = throwStone("shaped");
+    auto& ring = shaped.gameObject().addComponent<CircleCollider2D>();
+    ring.isTrigger = true;
+    ring.radius = 0.1f;
+    Rigidbody2D& bare = throwStone("bare");
+    auto& late = bare.gameObject().addComponent<CircleCollider2D>();
+    late.isTrigger = true;
+    late.radius = 0.1f;
+    late.setEnabled(false);
+    bare.gameObject().addComponent<ContactLog>().log = &log;
+    figure("wall", "wall", {0, 0.8f}, false).getComponent<BoxCollider2D>()->size = {3, 3};
+
+    const auto same = [&] {
+        EXPECT_NEAR(bare.transform().position().x, shaped.transform().position().x, 1e-4);
+        EXPECT_NEAR(bare.transform().position().y, shaped.transform().position().y, 1e-4);
+        EXPECT_NEAR(bare.transform().rotation(), shaped.transform().rotation(), 1e-2);
+        EXPECT_NEAR(bare.velocity.y, shaped.velocity.y, 1e-4);
+    };
+    engine.runFrames(20);
+    same();
+    late.setEnabled(true);  // in flight, over the wall's box
+    engine.runFrames(10);
+    same();
+    EXPECT_EQ(count("bare: enter wall"), 1u);
+    late.setEnabled(false);
+    EXPECT_EQ(count("bare: exit wall"), 1u);
+    engine.runFrames(20);
+    same();
+    EXPECT_LT(bare.velocity.y, 4 + kWorldGravity.y * 0.9f);  // still falling, a second on
+}
+
 TEST_F(PhysicsWorldTest, PausedPlayStepsNothing) {
     auto& falling = scene->createObject("stone").addComponent<Rigidbody2D>();
     engine.time().setTimeScale(0);
