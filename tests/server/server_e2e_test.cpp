@@ -31,7 +31,7 @@ std::unique_ptr<TestClient> connectClient(std::uint16_t port, const std::string&
     return c;
 }
 
-// Services every client until `done` holds, five seconds at most.
+// Services every client until `done` holds, within waitUntil's deadline.
 bool settle(std::initializer_list<TestClient*> clients, const std::function<bool()>& done) {
     return waitUntil(done, [&] {
         bool first = true;

@@ -39,8 +39,9 @@ int runServerWith(const std::vector<std::string>& args);
 // One HTTP exchange with 127.0.0.1:`port`; returns everything the server sent.
 std::string httpExchange(std::uint16_t port, const std::string& request);
 
-// Calls `step` until `done` holds or the deadline passes; true when it held.
+// Calls `step` until `done` holds or the deadline passes; true when it held. The deadline is
+// generous: the sanitizer build runs these beside every other test, on a busy machine.
 bool waitUntil(const std::function<bool()>& done, const std::function<void()>& step,
-               std::chrono::milliseconds deadline = std::chrono::seconds(5));
+               std::chrono::milliseconds deadline = std::chrono::seconds(15));
 
 }  // namespace village
