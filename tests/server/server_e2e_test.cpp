@@ -116,14 +116,16 @@ TEST_F(ServerE2eTest, TwoProcessesMeetExchangeBufferedCallsAndRejoinAfterADrop) 
         return drop != l.end() && std::find(drop, l.end(), "entered 2 Bob") != l.end();
     };
     ASSERT_TRUE(settle({a.get()}, returned));
+    // Ann's connection is served until the joiner is done: her last call may still be waiting
+    // to go out (his return can arrive in the same batch as his drop).
+    int status = 0;
+    ASSERT_TRUE(settle({a.get()}, [&] { return ::waitpid(child, &status, WNOHANG) == child; }));
 
     std::string report;
     char buffer[512];
     ssize_t n;
     while ((n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0) report.append(buffer, n);
     ::close(pipeFds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(report,
