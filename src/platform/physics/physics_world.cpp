@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "platform/physics/collider2d.h"
+#include "platform/physics/free_body.h"
 #include "platform/physics/physics_settings.h"
 #include "platform/physics/rigidbody2d.h"
 #include "platform/scene/engine.h"
@@ -18,9 +19,6 @@ namespace {
 constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180.0f;
 constexpr float kMinExtent = 0.001f;  // Box2D needs shapes with some area
 constexpr std::uint16_t kAllLayers = 0xffff;
-// Box2D's limits on one step's motion of a body, which a body moved here keeps too.
-constexpr float kMaxTranslation = 2.0f;
-constexpr float kMaxRotation = 0.5f * std::numbers::pi_v<float>;
 
 // An object's layer as the world uses it: one outside the range counts as layer 0.
 int usableLayer(int layer) {
@@ -86,11 +84,8 @@ struct PhysicsWorld::Entry {
     Vec2 lastVelocity;
     float lastAngular = 0;
     // A Rigidbody2D without shapes touches nothing, so Box2D is given no body for it (body is
-    // null): the world moves it itself each step, the way Box2D moves a lone body.
-    Vec2 centre;
-    float angle = 0;  // radians
-    Vec2 velocity;
-    float spin = 0;  // radians per second
+    // null): the world moves it itself each step.
+    FreeBody free;
 };
 
 struct PhysicsWorld::Pair {
@@ -260,38 +255,15 @@ void PhysicsWorld::makeFree(Entry& e) {
     e.byTransform = false;
     e.lastPos = t.position();
     e.lastRot = t.rotation();
-    e.centre = e.lastPos;
-    e.angle = e.lastRot * kRadiansPerDegree;
-    e.velocity = e.rb->velocity;
-    e.spin = e.rb->angularVelocity * kRadiansPerDegree;
+    e.free.centre = e.lastPos;
+    e.free.angle = e.lastRot * kRadiansPerDegree;
+    e.free.velocity = e.rb->velocity;
+    e.free.spin = e.rb->angularVelocity * kRadiansPerDegree;
     e.appliedType = e.rb->bodyType;
     e.lastVelocity = e.rb->velocity;
     e.lastAngular = e.rb->angularVelocity;
     e.builtScale = t.lossyScale();
     e.layerAsked = e.obj->layer;
-}
-
-void PhysicsWorld::moveFree(Entry& e, float h) const {
-    if (e.appliedType == BodyType::Static) return;
-    if (e.appliedType == BodyType::Dynamic) {
-        // Unit mass, no damping: Box2D's integration of velocity, term for term.
-        const Vec2 pull{e.rb->gravityScale * kWorldGravity.x, e.rb->gravityScale * kWorldGravity.y};
-        e.velocity = {e.velocity.x + h * pull.x, e.velocity.y + h * pull.y};
-    }
-    Vec2 v = e.velocity;
-    float w = e.spin;
-    const Vec2 travel{h * v.x, h * v.y};
-    const float travelSquared = travel.x * travel.x + travel.y * travel.y;
-    if (travelSquared > kMaxTranslation * kMaxTranslation) {
-        const float ratio = kMaxTranslation / std::sqrt(travelSquared);
-        v = {v.x * ratio, v.y * ratio};
-    }
-    const float turn = h * w;
-    if (turn * turn > kMaxRotation * kMaxRotation) w *= kMaxRotation / std::abs(turn);
-    e.centre = {e.centre.x + h * v.x, e.centre.y + h * v.y};
-    e.angle += h * w;
-    e.velocity = v;
-    e.spin = w;
 }
 
 void PhysicsWorld::addFixture(Entry& e, Collider2D& c) {
@@ -465,9 +437,9 @@ void PhysicsWorld::syncIn(Entry& e) {
     if (!e.body) {
         // As Box2D does, a static body keeps the velocity it had and takes no other.
         if (e.appliedType != BodyType::Static) {
-            if (e.rb->velocity != e.lastVelocity) e.velocity = e.rb->velocity;
+            if (e.rb->velocity != e.lastVelocity) e.free.velocity = e.rb->velocity;
             if (e.rb->angularVelocity != e.lastAngular)
-                e.spin = e.rb->angularVelocity * kRadiansPerDegree;
+                e.free.spin = e.rb->angularVelocity * kRadiansPerDegree;
         }
         return;
     }
@@ -486,8 +458,8 @@ void PhysicsWorld::followTransform(Entry& e) {
         e.appliedType = e.rb->bodyType;
         e.builtScale = world.scale;
         if (world.position != e.lastPos || world.rotation != e.lastRot) {
-            e.centre = world.position;
-            e.angle = world.rotation * kRadiansPerDegree;
+            e.free.centre = world.position;
+            e.free.angle = world.rotation * kRadiansPerDegree;
             e.lastPos = world.position;
             e.lastRot = world.rotation;
         }
@@ -531,13 +503,13 @@ void PhysicsWorld::syncOut(Entry& e) {
     if (!e.body) {
         if (e.appliedType != BodyType::Static) {
             Transform& t = e.obj->transform();
-            t.setPosition(e.centre);
-            t.setRotation(e.angle / kRadiansPerDegree);
+            t.setPosition(e.free.centre);
+            t.setRotation(e.free.angle / kRadiansPerDegree);
             e.lastPos = t.position();
             e.lastRot = t.rotation();
         }
-        e.rb->velocity = e.velocity;
-        e.rb->angularVelocity = e.spin / kRadiansPerDegree;
+        e.rb->velocity = e.free.velocity;
+        e.rb->angularVelocity = e.free.spin / kRadiansPerDegree;
         e.lastVelocity = e.rb->velocity;
         e.lastAngular = e.rb->angularVelocity;
         return;
@@ -562,7 +534,7 @@ void PhysicsWorld::step(float seconds) {
     for (auto& e : entries_) syncIn(*e);
     world_->Step(seconds, 8, 3);
     for (auto& e : entries_) {
-        if (e->rb && !e->body) moveFree(*e, seconds);
+        if (e->rb && !e->body) e->free.step(e->appliedType, e->rb->gravityScale, seconds);
     }
     for (auto& e : entries_) syncOut(*e);
     resolvePairsAfterStep();

@@ -86,7 +86,6 @@ class PhysicsWorld {
     Entry& entryFor(GameObject& obj);
     void makeBody(Entry& e);
     void makeFree(Entry& e);
-    void moveFree(Entry& e, float seconds) const;
     void addFixture(Entry& e, Collider2D& c);
     void rebuild(Entry& e);
     bool mirrorChangesShapes(const Entry& e, Vec2 scale) const;
