@@ -45,6 +45,15 @@ public:
 protected:
     RefBase() = default;
     explicit RefBase(const Object* o) : life_(o ? o->life() : nullptr) {}
+    // Pointing again at what it points at already leaves the shared count alone: game code sets
+    // its targets every frame, mostly to the same thing.
+    void assign(const Object* o) {
+        if (!o) {
+            life_.reset();
+        } else if (life_ != o->life()) {
+            life_ = o->life();
+        }
+    }
     std::shared_ptr<Life> life_;
 };
 
@@ -55,6 +64,18 @@ public:
     Ref(std::nullptr_t) {}
     Ref(T* p) : RefBase(p) {}
     Ref(T& p) : RefBase(&p) {}
+    Ref& operator=(std::nullptr_t) {
+        reset();
+        return *this;
+    }
+    Ref& operator=(T* p) {
+        assign(p);
+        return *this;
+    }
+    Ref& operator=(T& p) {
+        assign(&p);
+        return *this;
+    }
 
     T* get() const { return static_cast<T*>(object()); }
     T* operator->() const { return get(); }
