@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/animation/animation_system.h"
+#include "platform/base/short_text.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"
 
@@ -42,7 +43,8 @@ void Animator::setController(std::shared_ptr<const AnimatorController> controlle
 
 int Animator::find(const std::string& name, bool trigger) const {
     for (std::size_t i = 0; i < names_.size(); ++i) {
-        if (names_[i].trigger == trigger && names_[i].name == name) return static_cast<int>(i);
+        if (names_[i].trigger == trigger && sameShortText(names_[i].name, name))
+            return static_cast<int>(i);
     }
     return -1;
 }

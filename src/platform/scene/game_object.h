@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/short_text.h"
 #include "platform/scene/behaviour.h"
 #include "platform/scene/object.h"
 #include "platform/scene/transform.h"
@@ -26,14 +27,7 @@ class GameObject final : public Object {
 
     std::string name;
     std::string tag;
-    // Tags are short: compared in place, it costs less than a call to compare memory.
-    bool compareTag(std::string_view t) const {
-        if (tag.size() != t.size()) return false;
-        for (std::size_t i = 0; i < t.size(); ++i) {
-            if (tag[i] != t[i]) return false;
-        }
-        return true;
-    }
+    bool compareTag(std::string_view t) const { return sameShortText(tag, t); }
     // Which shapes this object's shapes meet (0 to 15; see PhysicsWorld::setLayersMeet).
     int layer = 0;
 
