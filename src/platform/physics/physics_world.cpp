@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/physics/behaviour_hooks.h"
 #include "platform/physics/collider2d.h"
 #include "platform/physics/free_body.h"
 #include "platform/physics/physics_settings.h"
@@ -25,11 +26,6 @@ int usableLayer(int layer) {
     return layer >= 0 && layer < PhysicsWorld::kLayers ? layer : 0;
 }
 
-std::uint64_t pairKey(std::uint32_t a, std::uint32_t b) {
-    if (a > b) std::swap(a, b);
-    return (static_cast<std::uint64_t>(a) << 32) | b;
-}
-
 b2BodyType toBox2d(BodyType t) {
     switch (t) {
         case BodyType::Kinematic:
@@ -40,19 +36,6 @@ b2BodyType toBox2d(BodyType t) {
             break;
     }
     return b2_dynamicBody;
-}
-
-// Who gets a trigger hook: every enabled behaviour of a shown object of a running scene.
-template <class Fn>
-void tellBehaviours(GameObject& obj, Fn&& fn) {
-    if (!obj.activeInHierarchy() || obj.scene().building()) return;
-    const auto& list = obj.behaviours();
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        Behaviour* b = list[i].get();
-        if (!b->enabled()) continue;
-        fn(*b);
-        if (!obj.activeInHierarchy()) return;  // a hook hid it: it hears nothing more
-    }
 }
 
 // Box2D leaves a body without solid shapes massless, and a massless body does not fall.
@@ -86,19 +69,6 @@ struct PhysicsWorld::Entry {
     // A Rigidbody2D without shapes touches nothing, so Box2D is given no body for it (body is
     // null): the world moves it itself each step.
     FreeBody free;
-};
-
-struct PhysicsWorld::Pair {
-    Ref<GameObject> a, b;
-    int touching = 0;           // overlapping fixture pairs that count
-    bool limbo = false;         // ended by a rebuild; ends for real unless it is seen again
-    std::uint64_t beganAt = 0;  // the step it began on
-};
-
-struct PhysicsWorld::Event {
-    enum class Kind { Enter, Exit } kind;
-    std::uint64_t key;
-    Ref<GameObject> a, b;
 };
 
 // Box2D pairs up every two overlapping shapes and tests them each step. Two shapes neither of
@@ -197,8 +167,7 @@ void PhysicsWorld::applyLayer(Entry& e) {
 }
 
 std::size_t PhysicsWorld::contactCount() const {
-    return static_cast<std::size_t>(std::count_if(
-        pairs_.begin(), pairs_.end(), [](const auto& p) { return p.second.touching > 0; }));
+    return contacts_.count();
 }
 
 PhysicsWorld::Entry* PhysicsWorld::find(GameObject& obj) {
@@ -360,7 +329,7 @@ void PhysicsWorld::detach(Collider2D& c) {
     } else {
         e->body->DestroyFixture(f);
     }
-    deliver();
+    contacts_.deliver();
 }
 
 void PhysicsWorld::removeEntry(Entry& e) {
@@ -368,20 +337,10 @@ void PhysicsWorld::removeEntry(Entry& e) {
     e.fixtures.clear();
     if (e.body) world_->DestroyBody(e.body);  // reports the ends of its contacts
     e.body = nullptr;
-    // Contacts that were waiting for a rebuilt shape will not see it again.
-    for (auto it = pairs_.begin(); limboPairs_ && it != pairs_.end();) {
-        const bool mine = (it->first >> 32) == id || (it->first & 0xffffffffu) == id;
-        if (mine && it->second.limbo) {
-            pending_.push_back({Event::Kind::Exit, it->first, it->second.a, it->second.b});
-            it = pairs_.erase(it);
-            ++contactsChanged_;
-        } else {
-            ++it;
-        }
-    }
+    contacts_.forget(id);
     byObject_.erase(e.obj);
     std::erase_if(entries_, [&](const std::unique_ptr<Entry>& p) { return p.get() == &e; });
-    deliver();
+    contacts_.deliver();
 }
 
 void PhysicsWorld::beginContact(b2Fixture* fa, b2Fixture* fb) {
@@ -390,18 +349,7 @@ void PhysicsWorld::beginContact(b2Fixture* fa, b2Fixture* fb) {
     if (!ca->isTrigger && !cb->isTrigger) return;
     auto* ea = reinterpret_cast<Entry*>(fa->GetBody()->GetUserData().pointer);
     auto* eb = reinterpret_cast<Entry*>(fb->GetBody()->GetUserData().pointer);
-    const std::uint64_t key = pairKey(ea->id, eb->id);
-    Pair& p = pairs_[key];
-    if (p.touching++ > 0) return;
-    ++contactsChanged_;
-    if (p.limbo) {
-        p.limbo = false;  // the rebuilt shape still overlaps: the contact goes on
-        return;
-    }
-    p.a = ea->ref;
-    p.b = eb->ref;
-    p.beganAt = stepCount_;
-    pending_.push_back({Event::Kind::Enter, key, p.a, p.b});
+    contacts_.shapesBegan(ea->id, ea->ref, eb->id, eb->ref);
 }
 
 void PhysicsWorld::endContact(b2Fixture* fa, b2Fixture* fb) {
@@ -410,20 +358,7 @@ void PhysicsWorld::endContact(b2Fixture* fa, b2Fixture* fb) {
     if (!ca->isTrigger && !cb->isTrigger) return;
     auto* ea = reinterpret_cast<Entry*>(fa->GetBody()->GetUserData().pointer);
     auto* eb = reinterpret_cast<Entry*>(fb->GetBody()->GetUserData().pointer);
-    const std::uint64_t key = pairKey(ea->id, eb->id);
-    auto it = pairs_.find(key);
-    if (it == pairs_.end() || it->second.touching == 0) return;
-    Pair& p = it->second;
-    if (--p.touching > 0) return;
-    if (rebuilding_) {
-        p.limbo = true;
-        limboPairs_ = true;
-        ++contactsChanged_;
-        return;
-    }
-    pending_.push_back({Event::Kind::Exit, key, p.a, p.b});
-    pairs_.erase(it);
-    ++contactsChanged_;
+    contacts_.shapesEnded(ea->id, eb->id, rebuilding_);
 }
 
 void PhysicsWorld::syncIn(Entry& e) {
@@ -530,111 +465,14 @@ void PhysicsWorld::syncOut(Entry& e) {
 }
 
 void PhysicsWorld::step(float seconds) {
-    ++stepCount_;
+    contacts_.stepBegins();
     for (auto& e : entries_) syncIn(*e);
     world_->Step(seconds, 8, 3);
     for (auto& e : entries_) {
         if (e->rb && !e->body) e->free.step(e->appliedType, e->rb->gravityScale, seconds);
     }
     for (auto& e : entries_) syncOut(*e);
-    resolvePairsAfterStep();
-    // What began or ended in this step first, then what goes on.
-    deliver();
-    deliverStays();
-}
-
-void PhysicsWorld::resolvePairsAfterStep() {
-    if (!limboPairs_) return;
-    // A limbo pair has no touching shapes (a touch takes it out of limbo), so after this walk
-    // none is left.
-    limboPairs_ = false;
-    for (auto it = pairs_.begin(); it != pairs_.end();) {
-        Pair& p = it->second;
-        if (p.limbo && p.touching == 0) {
-            pending_.push_back({Event::Kind::Exit, it->first, p.a, p.b});
-            it = pairs_.erase(it);
-            ++contactsChanged_;
-            continue;
-        }
-        ++it;
-    }
-}
-
-void PhysicsWorld::collectStays() {
-    stays_.clear();
-    staysComplete_ = true;
-    for (auto& [key, p] : pairs_) {
-        if (p.touching == 0) continue;
-        if (p.beganAt == stepCount_) {
-            staysComplete_ = false;  // goes on from the next step
-            continue;
-        }
-        GameObject* a = p.a.get();
-        GameObject* b = p.b.get();
-        if (!a || !b) continue;
-        const bool aHears = a->hearsTriggerStay();
-        const bool bHears = b->hearsTriggerStay();
-        if (aHears || bHears) stays_.push_back({key, a, b, aHears, bHears});
-    }
-    staysCollectedAt_ = contactsChanged_;
-    hearingAtCollect_ = GameObject::hearingChanges();
-}
-
-void PhysicsWorld::deliverStays() {
-    // The table's own order, which the same run of play always repeats. Walking the table's
-    // scattered entries is the dear part, and in a crowd most steps begin and end nothing, so
-    // the list of the last step is kept until a contact changes.
-    if (!staysComplete_ || staysCollectedAt_ != contactsChanged_ ||
-        hearingAtCollect_ != GameObject::hearingChanges())
-        collectStays();
-    // A hook may end any contact, this one or one still to come, so after any change the rest
-    // are looked up again; and who hears is asked again once anyone starts or stops hearing.
-    const std::uint64_t changes = contactsChanged_;
-    const std::uint64_t hearing = GameObject::hearingChanges();
-    const auto settled = [&] {
-        return contactsChanged_ == changes && GameObject::hearingChanges() == hearing;
-    };
-    for (const Stay& stay : stays_) {
-        GameObject* a = stay.a;
-        GameObject* b = stay.b;
-        if (contactsChanged_ != changes) {
-            auto it = pairs_.find(stay.key);
-            if (it == pairs_.end() || it->second.touching == 0) continue;
-            a = it->second.a.get();
-            b = it->second.b.get();
-            if (!a || !b) continue;
-        }
-        const std::uint64_t before = contactsChanged_;
-        if (settled() ? stay.aHears : a->hearsTriggerStay()) a->tellTriggerStay(*b);
-        if (contactsChanged_ != before && !pairs_.count(stay.key)) continue;
-        if (settled() ? stay.bHears : b->hearsTriggerStay()) b->tellTriggerStay(*a);
-    }
-}
-
-void PhysicsWorld::deliver() {
-    if (pending_.empty()) return;
-    std::vector<Event> events;
-    events.swap(pending_);
-    for (const Event& ev : events) {
-        if (ev.kind != Event::Kind::Exit) {
-            // A contact ended by an earlier hook of this batch says nothing more.
-            auto it = pairs_.find(ev.key);
-            if (it == pairs_.end() || it->second.touching == 0) continue;
-        }
-        GameObject* a = ev.a.get();
-        GameObject* b = ev.b.get();
-        if (!a || !b) continue;
-        auto tell = [&](GameObject& self, GameObject& other) {
-            tellBehaviours(self, [&](Behaviour& beh) {
-                if (ev.kind == Event::Kind::Enter)
-                    beh.onTriggerEnter(other);
-                else
-                    beh.onTriggerExit(other);
-            });
-        };
-        tell(*a, *b);
-        if (ev.b.get() && ev.a.get()) tell(*b, *a);
-    }
+    contacts_.settleStep();
 }
 
 GameObject* PhysicsWorld::pick(Vec2 point) {

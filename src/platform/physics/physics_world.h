@@ -9,11 +9,10 @@
 // reports nothing between two static or kinematic bodies, and lets sleeping bodies miss ends).
 // A kinematic Rigidbody2D and a static one still report nothing to each other, as in Box2D.
 //
-// Contacts. A pair of objects is in contact while any trigger collider of one overlaps any collider
-// of the other. After each step every behaviour of both objects hears onTriggerEnter on the step
-// the contact begins, onTriggerStay on each later step and onTriggerExit when it ends. An object
-// that is hidden or destroyed leaves the world at once, and the objects it touched hear the end
-// then. A shape rebuilt for a new scale or body type that still overlaps is not a new contact.
+// Contacts (contact_table.h). A pair of objects is in contact while any trigger collider of one
+// overlaps any collider of the other; after each step both objects hear onTriggerEnter,
+// onTriggerStay or onTriggerExit. An object that is hidden or destroyed leaves the world at once,
+// and the objects it touched hear the end then.
 //
 // Layers. Every object is on a layer (GameObject::layer, 0 to 15); two shapes meet only when their
 // layers do. All layers meet at first; a game keeps apart the ones whose contacts nobody needs,
@@ -28,6 +27,7 @@
 #include <vector>
 
 #include "platform/base/vec2.h"
+#include "platform/physics/contact_table.h"
 #include "platform/scene/object.h"
 
 class b2World;
@@ -78,8 +78,6 @@ class PhysicsWorld {
 
   private:
     struct Entry;
-    struct Pair;
-    struct Event;
     class Listener;
 
     Entry* find(GameObject& obj);
@@ -96,10 +94,6 @@ class PhysicsWorld {
     void syncOut(Entry& e);
     void beginContact(b2Fixture* a, b2Fixture* b);
     void endContact(b2Fixture* a, b2Fixture* b);
-    void resolvePairsAfterStep();
-    void deliver();
-    void collectStays();
-    void deliverStays();
 
     Engine* engine_;
     std::unique_ptr<b2World> world_;
@@ -107,34 +101,10 @@ class PhysicsWorld {
     std::vector<std::unique_ptr<Entry>> entries_;  // attach order, for a steady step order
     std::unordered_map<const GameObject*, Entry*> byObject_;
     std::array<std::uint16_t, kLayers> meets_;  // per layer, the layers it meets as bits
-    std::unordered_map<std::uint64_t, Pair> pairs_;
-    // The ongoing contacts to tell this step. Its lives are those the pairs hold, good while
-    // contactsChanged_ stays as it was when the list was made.
-    // While the list stands, its objects are alive and in the world (a destroyed or hidden one
-    // ends its contacts at once), and who hears stays is as it was while no object starts or stops
-    // hearing them: the objects are held directly and the deaf are not looked at.
-    struct Stay {
-        std::uint64_t key;
-        GameObject* a;
-        GameObject* b;
-        bool aHears;
-        bool bHears;
-    };
-    std::vector<Stay> stays_;
-    std::uint64_t hearingAtCollect_ = 0;
-    // Counts contacts that began, ended or went into limbo, and pairs erased: while it stands
-    // still, the table holds the same pairs in the same order and a pointer into it can be trusted.
-    std::uint64_t contactsChanged_ = 0;
-    std::uint64_t staysCollectedAt_ = 0;
-    bool staysComplete_ = false;  // no contact was left out for having begun on that step
-    std::vector<Event> pending_;
+    ContactTable contacts_;
     std::vector<Vec2> taps_;
     std::uint32_t nextId_ = 1;
-    std::uint64_t stepCount_ = 0;
     bool rebuilding_ = false;  // ends reported while rebuilding may be taken back next step
-    // Some pair may be in limbo; without one, the walks that settle them over the whole table
-    // are skipped (most steps have none).
-    bool limboPairs_ = false;
 };
 
 }  // namespace village
