@@ -222,10 +222,10 @@ Animator::PartPose* Animator::restingPose(const std::string& path) {
 
 void Animator::matchTracks(const AnimationClip& clip) {
     for (const PartTrack& track : clip.parts) restingPose(track.part);
-    trackOfPart_.assign(parts_.size(), -1);
-    for (std::size_t i = 0; i < parts_.size(); ++i) {
+    for (PartPose& p : parts_) {
+        p.track = -1;
         for (std::size_t t = 0; t < clip.parts.size(); ++t) {
-            if (clip.parts[t].part == parts_[i].path) trackOfPart_[i] = static_cast<int>(t);
+            if (clip.parts[t].part == p.path) p.track = static_cast<int>(t);
         }
     }
     posedController_ = controller_;
@@ -239,9 +239,9 @@ void Animator::pose() {
     const float local = clip.loop ? std::fmod(time_, clip.length) : time_;
     if (posedController_ != controller_ || posedState_ != state_) matchTracks(clip);
     for (std::size_t i = 0; i < parts_.size(); ++i) {
-        const int track = trackOfPart_[i];
-        if (track < 0 && restPosed_) continue;
         PartPose& p = parts_[i];
+        const int track = p.track;
+        if (track < 0 && restPosed_) continue;
         if (!p.resolved) restingPose(p.path);
         GameObject* obj = p.part.get();
         if (!obj) continue;

@@ -51,12 +51,14 @@ class Animator : public Behaviour {
     void visit(Fields& f) override;
 
   private:
+    // What posing reads each frame comes first, the name last.
     struct PartPose {
-        std::string path;
-        Ref<GameObject> part;
-        Vec2 restPosition;
-        float restRotation = 0;
+        int track = -1;         // the posed state's track that moves it; -1: none, it rests
         bool resolved = false;  // `part` is looked up in this animator's own tree
+        float restRotation = 0;
+        Vec2 restPosition;
+        Ref<GameObject> part;
+        std::string path;
     };
     struct Flag {
         bool on = false;
@@ -93,12 +95,11 @@ class Animator : public Behaviour {
     std::size_t boundParameters_ = 0;          // parameters there were when bound
     std::vector<int> conditionParameter_;      // every transition's conditions, in order
     std::vector<std::size_t> firstCondition_;  // per transition, where its conditions begin
-    // Which track of the posed state's clip moves each part (-1: none, the part rests), matched
-    // by path once per state rather than every frame. The controller is held so its address
-    // cannot come back as another's.
+    // The state whose clip's tracks the parts were matched to (PartPose::track), by path once
+    // per state rather than every frame. The controller is held so its address cannot come back
+    // as another's.
     std::shared_ptr<const AnimatorController> posedController_;
     int posedState_ = -1;
-    std::vector<int> trackOfPart_;
     bool restPosed_ = false;  // the parts this state's clip does not move are back at rest
 };
 
