@@ -77,15 +77,12 @@ struct PhysicsWorld::Entry {
 class ContactFilter final : public b2ContactFilter {
   public:
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
-        const b2Filter& fa = a->GetFilterData();
-        const b2Filter& fb = b->GetFilterData();
-        if ((fa.categoryBits & fb.maskBits) == 0 || (fb.categoryBits & fa.maskBits) == 0) {
-            return false;
-        }
+        // Box2D's own test of the shapes' layers first.
+        if (!b2ContactFilter::ShouldCollide(a, b)) return false;
         auto* ca = reinterpret_cast<Collider2D*>(a->GetUserData().pointer);
         auto* cb = reinterpret_cast<Collider2D*>(b->GetUserData().pointer);
         if (ca->isTrigger || cb->isTrigger) return true;
-        return !a->IsSensor() && !b->IsSensor() && b2ContactFilter::ShouldCollide(a, b);
+        return !a->IsSensor() && !b->IsSensor();
     }
 };
 
@@ -155,13 +152,17 @@ bool PhysicsWorld::layersMeet(int a, int b) const {
     return (meets_[a] & (1u << b)) != 0;
 }
 
+void PhysicsWorld::filterByLayer(b2Filter& filter, int objectLayer) const {
+    const int layer = usableLayer(objectLayer);
+    filter.categoryBits = static_cast<std::uint16_t>(1u << layer);
+    filter.maskBits = meets_[layer];
+}
+
 void PhysicsWorld::applyLayer(Entry& e) {
     e.layerAsked = e.obj->layer;
-    const int layer = usableLayer(e.layerAsked);
     for (auto& [c, f] : e.fixtures) {
         b2Filter filter = f->GetFilterData();
-        filter.categoryBits = static_cast<std::uint16_t>(1u << layer);
-        filter.maskBits = meets_[layer];
+        filterByLayer(filter, e.layerAsked);
         f->SetFilterData(filter);  // Box2D tests the pairs of this shape again
     }
 }
@@ -187,15 +188,25 @@ PhysicsWorld::Entry& PhysicsWorld::entryFor(GameObject& obj) {
     return e;
 }
 
-void PhysicsWorld::makeBody(Entry& e) {
-    b2BodyDef def;
+void PhysicsWorld::takeState(Entry& e) {
     const Transform& t = e.obj->transform();
     e.lastPos = t.position();
     e.lastRot = t.rotation();
+    e.builtScale = t.lossyScale();
+    e.layerAsked = e.obj->layer;
+    e.byTransform = e.rb == nullptr;
+    if (!e.rb) return;
+    e.appliedType = e.rb->bodyType;
+    e.lastVelocity = e.rb->velocity;
+    e.lastAngular = e.rb->angularVelocity;
+}
+
+void PhysicsWorld::makeBody(Entry& e) {
+    takeState(e);
+    b2BodyDef def;
     def.position.Set(e.lastPos.x, e.lastPos.y);
     def.angle = e.lastRot * kRadiansPerDegree;
     def.userData.pointer = reinterpret_cast<std::uintptr_t>(&e);
-    e.byTransform = e.rb == nullptr;
     // A body moved by its transform may rest while it stands still (its contacts with moving
     // things are still tested, and a move wakes it); Box2D's own bodies never rest, so they
     // cannot miss the end of a contact.
@@ -209,30 +220,17 @@ void PhysicsWorld::makeBody(Entry& e) {
         def.gravityScale = e.rb->gravityScale;
         def.linearVelocity.Set(e.rb->velocity.x, e.rb->velocity.y);
         def.angularVelocity = e.rb->angularVelocity * kRadiansPerDegree;
-        e.appliedType = e.rb->bodyType;
-        e.lastVelocity = e.rb->velocity;
-        e.lastAngular = e.rb->angularVelocity;
     }
     e.body = world_->CreateBody(&def);
     giveMass(e.body);
-    e.builtScale = t.lossyScale();
-    e.layerAsked = e.obj->layer;
 }
 
 void PhysicsWorld::makeFree(Entry& e) {
-    const Transform& t = e.obj->transform();
-    e.byTransform = false;
-    e.lastPos = t.position();
-    e.lastRot = t.rotation();
+    takeState(e);
     e.free.centre = e.lastPos;
     e.free.angle = e.lastRot * kRadiansPerDegree;
     e.free.velocity = e.rb->velocity;
     e.free.spin = e.rb->angularVelocity * kRadiansPerDegree;
-    e.appliedType = e.rb->bodyType;
-    e.lastVelocity = e.rb->velocity;
-    e.lastAngular = e.rb->angularVelocity;
-    e.builtScale = t.lossyScale();
-    e.layerAsked = e.obj->layer;
 }
 
 void PhysicsWorld::addFixture(Entry& e, Collider2D& c) {
@@ -259,9 +257,7 @@ void PhysicsWorld::addFixture(Entry& e, Collider2D& c) {
     def.isSensor = e.byTransform || c.isTrigger;
     def.density = def.isSensor ? 0.0f : 1.0f;
     def.userData.pointer = reinterpret_cast<std::uintptr_t>(&c);
-    const int layer = usableLayer(e.layerAsked);
-    def.filter.categoryBits = static_cast<std::uint16_t>(1u << layer);
-    def.filter.maskBits = meets_[layer];
+    filterByLayer(def.filter, e.layerAsked);
     e.fixtures.emplace_back(&c, e.body->CreateFixture(&def));
     e.body->ResetMassData();
     giveMass(e.body);

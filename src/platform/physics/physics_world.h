@@ -33,6 +33,7 @@
 class b2World;
 class b2Body;
 class b2Fixture;
+struct b2Filter;
 
 namespace village {
 
@@ -82,12 +83,15 @@ class PhysicsWorld {
 
     Entry* find(GameObject& obj);
     Entry& entryFor(GameObject& obj);
+    // Notes where the object stands and how its Rigidbody2D moves, as the body starts from.
+    void takeState(Entry& e);
     void makeBody(Entry& e);
     void makeFree(Entry& e);
     void addFixture(Entry& e, Collider2D& c);
     void rebuild(Entry& e);
     bool mirrorChangesShapes(const Entry& e, Vec2 scale) const;
     void applyLayer(Entry& e);
+    void filterByLayer(b2Filter& filter, int objectLayer) const;
     void removeEntry(Entry& e);
     void syncIn(Entry& e);
     void followTransform(Entry& e);

@@ -74,21 +74,17 @@ bool RoutineScheduler::resume(Entry& e) {
     return true;
 }
 
-bool RoutineScheduler::stillWaiting(const Entry& e) const {
+bool RoutineScheduler::onClock(RoutineWait::Kind kind) {
     using Kind = RoutineWait::Kind;
-    if (e.kind != Kind::None && e.kind != Kind::NextFrame && e.kind != Kind::Scaled &&
-        e.kind != Kind::Real)
-        return false;
-    if (time_.frameCount() <= e.sinceFrame) return true;
-    if (e.kind == Kind::Scaled) return time_.scaledMicros() < e.wakeAt;
-    if (e.kind == Kind::Real) return time_.realMicros() < e.wakeAt;
-    return false;
+    return kind == Kind::None || kind == Kind::NextFrame || kind == Kind::Scaled ||
+           kind == Kind::Real;
 }
 
 bool RoutineScheduler::due(const Entry& e) const {
-    const RoutineWait& w = e.handle.promise().wait;
     const bool laterFrame = time_.frameCount() > e.sinceFrame;
-    switch (w.kind) {
+    // Only the waits off the clock look into the routine itself.
+    const auto wait = [&e]() -> const RoutineWait& { return e.handle.promise().wait; };
+    switch (e.kind) {
         case RoutineWait::Kind::None:
         case RoutineWait::Kind::NextFrame:
             return laterFrame;
@@ -97,9 +93,9 @@ bool RoutineScheduler::due(const Entry& e) const {
         case RoutineWait::Kind::Real:
             return laterFrame && time_.realMicros() >= e.wakeAt;
         case RoutineWait::Kind::Until:
-            return laterFrame && (!w.condition || w.condition());
+            return laterFrame && (!wait().condition || wait().condition());
         case RoutineWait::Kind::Routine:
-            return *w.finished;
+            return *wait().finished;
         case RoutineWait::Kind::EndOfFrame:
             return true;
     }
@@ -121,13 +117,15 @@ void RoutineScheduler::pass(bool endOfFrame) {
         if (!entries_[i].handle) continue;
         const bool atEnd = entries_[i].kind == RoutineWait::Kind::EndOfFrame;
         if (atEnd != endOfFrame) continue;
-        // Most routines wait on a clock: that needs nothing but the entry.
-        if (stillWaiting(entries_[i])) continue;
+        // Most routines wait on a clock, which the entry alone answers; a routine stopped
+        // meanwhile is let go when its time comes.
+        const bool clocked = onClock(entries_[i].kind);
+        if (clocked && !due(entries_[i])) continue;
         if (entries_[i].state->stopped || !entries_[i].owner->target) {
             finish(entries_[i], false);
             continue;
         }
-        if (!due(entries_[i])) continue;
+        if (!clocked && !due(entries_[i])) continue;
         Entry e = std::move(entries_[i]);
         entries_[i].handle = {};
         if (resume(e)) entries_[i] = std::move(e);

@@ -38,9 +38,8 @@ class RoutineScheduler {
         RoutineWait::Kind kind = RoutineWait::Kind::None;  // the wait's, copied when armed
     };
 
-    // Whether a wait that only counts frames or time is still running, from the entry alone.
-    // Such a routine, stopped meanwhile, is let go when its time comes.
-    bool stillWaiting(const Entry& e) const;
+    // Waits that only count frames or time: whether they are over needs nothing but the entry.
+    static bool onClock(RoutineWait::Kind kind);
     bool due(const Entry& e) const;
     // Resumes once; false when the entry is finished and can go.
     bool resume(Entry& e);

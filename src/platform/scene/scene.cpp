@@ -320,7 +320,6 @@ void Scene::adopt(std::vector<std::unique_ptr<GameObject>> objs) {
     for (auto& o : objs) {
         o->scene_ = this;
         o->stayListeners_.clear();  // registered again, with the rest
-        ++GameObject::hearingChanges_;
         for (auto& b : o->behaviours_) registerBehaviour(*b);
         objects_.push_back(std::move(o));
     }
@@ -348,17 +347,18 @@ void Scene::runFixedUpdate() {
     runHook(fixedUpdaters_, Behaviour::kFixedUpdate, [](Behaviour& b) { b.fixedUpdate(); });
 }
 
+bool Scene::createdBefore(const Behaviour* x, const Behaviour* y) {
+    return x->serial_ < y->serial_;
+}
+
 void Scene::joinHookLists(Behaviour& b) {
     const auto join = [&b](std::vector<Behaviour*>& list) {
         // Mostly the newest, so mostly at the end.
-        if (list.empty() || list.back()->serial_ < b.serial_) {
+        if (list.empty() || createdBefore(list.back(), &b)) {
             list.push_back(&b);
             return;
         }
-        const auto at = std::upper_bound(
-            list.begin(), list.end(), &b,
-            [](const Behaviour* x, const Behaviour* y) { return x->serial_ < y->serial_; });
-        list.insert(at, &b);
+        list.insert(std::upper_bound(list.begin(), list.end(), &b, createdBefore), &b);
     };
     if (!b.lacks(Behaviour::kFixedUpdate)) join(fixedUpdaters_);
     if (!b.lacks(Behaviour::kUpdate)) join(updaters_);
@@ -385,18 +385,14 @@ void Scene::sweepUnstarted() {
 void Scene::runStart() {
     // Only behaviours that have come, been enabled or been shown since the last look; those
     // still hidden or disabled wait in unstarted_ until then. In creation order, as always.
-    if (!startsDue_) return;
-    startsDue_ = false;
+    if (startsFrom_ == unstarted_.size() && dueStarts_.empty()) return;
     std::vector<Behaviour*> look(unstarted_.begin() + static_cast<std::ptrdiff_t>(startsFrom_),
                                  unstarted_.end());
     startsFrom_ = unstarted_.size();  // what the starts bring is looked at next frame
     if (!dueStarts_.empty()) {
         look.insert(look.end(), dueStarts_.begin(), dueStarts_.end());
         dueStarts_.clear();
-        const auto bySerial = [](const Behaviour* x, const Behaviour* y) {
-            return x->serial_ < y->serial_;
-        };
-        std::sort(look.begin(), look.end(), bySerial);
+        std::sort(look.begin(), look.end(), createdBefore);
         look.erase(std::unique(look.begin(), look.end()), look.end());
     }
     for (Behaviour* b : look) {

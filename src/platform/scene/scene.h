@@ -93,9 +93,7 @@ class Scene {
 
     // A behaviour enabled, or an object shown with its behaviours: they may start now.
     void lookForStart(Behaviour& b) {
-        if (b.started_) return;
-        dueStarts_.push_back(&b);
-        startsDue_ = true;
+        if (!b.started_) dueStarts_.push_back(&b);
     }
     void lookForStarts(GameObject& shown);
     // Takes the started and the departed out of unstarted_, keeping startsFrom_ on its place.
@@ -110,15 +108,14 @@ class Scene {
         if (b.started_) {
             joinHookLists(b);
         } else {
-            if (!startsDue_) startsFrom_ = unstarted_.size();
             unstarted_.push_back(&b);
-            startsDue_ = true;
         }
         if (!b.lacks(Behaviour::kTriggerStay)) b.gameObject_->addStayListener(b);
     }
     // A behaviour joins the per-frame lists when it starts (none of them runs before that), so
     // hidden parts that never start cost the frame nothing. The lists keep creation order.
     void joinHookLists(Behaviour& b);
+    static bool createdBefore(const Behaviour* x, const Behaviour* y);
     template <class Call>
     void runHook(std::vector<Behaviour*>& list, Behaviour::Hook hook, Call&& call);
     // Drops destroyed objects from the object list; from the behaviour lists too, and then frees
@@ -142,10 +139,9 @@ class Scene {
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Behaviour*> behaviours_;  // creation order
     std::vector<Behaviour*> unstarted_;   // creation order; waiting for their start()
-    // Something may start: a behaviour came (unstarted_ from startsFrom_ on), or was enabled or
-    // shown (dueStarts_). The hidden and disabled ones waiting in unstarted_ are not looked at
-    // again until then; those that started leave it in a sweep now and then.
-    bool startsDue_ = false;
+    // Something may start when a behaviour came (unstarted_ from startsFrom_ on) or was enabled
+    // or shown (dueStarts_). The hidden and disabled ones waiting before startsFrom_ are not
+    // looked at again until then; those that started leave it in a sweep now and then.
     std::size_t startsFrom_ = 0;
     std::vector<Behaviour*> dueStarts_;
     std::size_t startedWaiting_ = 0;         // started ones still in unstarted_
