@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/base/debug_log.h"
 #include "platform/settings/settings.h"
 
 namespace village {
@@ -53,7 +54,13 @@ int get(const Settings& s, const IntKey& k) {
     return s.getInt(k.name, k.def);
 }
 float get(const Settings& s, const FloatKey& k) {
-    return s.getFloat(k.name, k.def);
+    // Every float the game keeps only grows from its default (stats by upgrades, play time by
+    // seconds played); a damaged value reads as the default rather than reach the units.
+    const float v = s.getFloat(k.name, k.def);
+    if (std::isfinite(v) && v >= k.def) return v;
+    debugLog(std::string("settings: ") + k.name + " holds " + std::to_string(v) +
+             "; reading its default " + std::to_string(k.def));
+    return k.def;
 }
 std::string get(const Settings& s, const StringKey& k) {
     return s.getString(k.name, k.def);

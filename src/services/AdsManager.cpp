@@ -6,6 +6,7 @@
 #include "core/colletion.h"
 #include "core/keys.h"
 #include "core/mainMenu.h"
+#include "progression/doubleReward.h"
 #include "platform/base/debug_log.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/operations.h"
@@ -78,6 +79,8 @@ void AdsManager::visit(Fields& f) {
     f("colletion", colletion);
     f("mainMenu", mainMenu);
     f("x2coin", x2coin);
+    f("doubleReward", doubleReward);
+    f("wheel", wheel);
 }
 
 void AdsManager::operations(Operations& ops) {
@@ -117,6 +120,8 @@ void AdsManager::onAdFinished(const std::string& placement, ShowResult) {
         ledger->addGems(gems);
         write(menu->gemTxt, std::to_string(2 * gems));
         if (GameObject* button = x2coin.get()) button->setActive(false);
+    } else if (placement == "double") {
+        if (village::doubleReward* d = doubleReward.get()) d->doubleRe();
     } else if (placement == "spin") {
         // The store only: an open wheel sees the spin at its next start.
         keys::set(settings, keys::spin, keys::get(settings, keys::spin) + 1);

@@ -11,7 +11,9 @@
 namespace village {
 
 class colletion;
+class doubleReward;
 class mainMenu;
+class wheelSpin;
 struct DeploymentSettings;
 
 class AdsManager : public Behaviour, public VideoAdListener {
@@ -21,6 +23,8 @@ class AdsManager : public Behaviour, public VideoAdListener {
     Ref<village::colletion> colletion;  // the current scene's ledger; it registers itself
     Ref<village::mainMenu> mainMenu;    // the in-level menu; it registers itself
     Ref<GameObject> x2coin;             // the win screen's double-coins button
+    Ref<village::doubleReward> doubleReward;  // the menu's doubling panel; it registers itself
+    Ref<village::wheelSpin> wheel;            // the menu's reward wheel; it registers itself
 
     // The one manager that lives on; a later copy removes itself when created.
     static AdsManager* instance;
