@@ -113,13 +113,13 @@ class SetsHealthAtStart : public Behaviour {
 TEST_F(HealthTest, TheBarsFullLengthIsTakenAfterTheFirstFrameAndAHomeReadsItsSetting) {
     health& h = unit();
     h.gameObject().addComponent<SetsHealthAtStart>();  // starts after health
-    engine.settings().setFloat("homeHealth", 7000);
+    engine.settings().setFloat("homeHealth", 12000);
     health& house = unit("home");
     house.ishome = true;
     engine.runFrames(1);
     EXPECT_EQ(h.slider->maxValue, 2500);
-    EXPECT_EQ(house.healthAmount, 7000);
-    EXPECT_EQ(house.slider->maxValue, 7000);
+    EXPECT_EQ(house.healthAmount, 12000);
+    EXPECT_EQ(house.slider->maxValue, 12000);
 }
 
 }  // namespace
