@@ -6,6 +6,7 @@
 //
 // --state FILE rewrites FILE a few times a second with what the game holds (the scene, the time
 // scale, the shown screens and the fields of the scene's managers), for end-to-end tests.
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -42,7 +43,9 @@ namespace {
 constexpr const char* kUsage =
     "usage: village [--windowed WxH] [--fullscreen] [--profile DIR] [--seed N] [--scene K]\n"
     "               [--screenshot FILE --frames N] [--host [PORT]] [--server HOST:PORT]\n"
-    "               [--log FILE] [--verbose] [--state FILE]\n";
+    "               [--log FILE] [--verbose] [--state FILE]\n"
+    "Progress is kept in --profile DIR, else in $XDG_DATA_HOME/village, else in\n"
+    "~/.local/share/village; with no display the headless demo saves nothing.\n";
 
 constexpr double kDemoGameSeconds = 900;  // play time at most; the bot usually ends it sooner
 constexpr std::uint16_t kDefaultPort = 5055;
@@ -195,17 +198,19 @@ void writeState(const std::string& path, const nlohmann::json& state) {
     std::filesystem::rename(part, path, ec);
 }
 
+// The demo is the bot's game, not the player's: it runs on a fresh store and saves nothing, so
+// a machine without a display never touches the progress kept in the profile.
 int headlessDemo(const VillageOptions& o) {
     village::SimOptions sim;
     sim.mode = village::SimOptions::Mode::Play;
     sim.target = "campaign";
     sim.bot = "basic";  // buys, gathers and attacks through the level's own buttons
     sim.maxGameSeconds = kDemoGameSeconds;
-    sim.profile = o.profile;
     sim.seed = o.seeded ? o.seed : 1;
     sim.logFile = o.logFile;
     sim.verbose = o.verbose;
-    std::cout << "village: running the headless demo: a campaign level played by the basic bot"
+    std::cout << "village: running the headless demo: a campaign level played by the basic bot, "
+                 "on a fresh store that is not saved"
               << std::endl;
     return village::runSim(sim, std::cout, std::cerr);
 }
@@ -214,7 +219,9 @@ int headlessDemo(const VillageOptions& o) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+    if (std::find_if(args.begin(), args.end(), [](const std::string& a) {
+            return a == "--help" || a == "-h";
+        }) != args.end()) {
         std::cout << kUsage;
         return 0;
     }
@@ -240,14 +247,21 @@ int main(int argc, char** argv) {
         return headlessDemo(o);
     }
 
+    // The player's progress lives in the profile folder: the one named, else the XDG data home's.
+    std::string profile;
+    if (!village::profileFolder(o.profile, &profile, &error)) {
+        std::cerr << "village: " << error << "\n";
+        return 1;
+    }
     village::HeadlessGame game;
     // A fixed sequence only when asked for; every other game plays out differently.
     const std::uint64_t seed = o.seeded ? o.seed : std::random_device{}();
-    if (!game.boot(o.profile, seed, o.logFile, o.verbose, &error)) {
+    if (!game.boot(profile, seed, o.logFile, o.verbose, &error)) {
         std::cerr << "village: " << error << "\n";
         return 1;
     }
     village::Engine& engine = game.engine();
+    village::debugLog("progress is kept in " + profile);
 
     std::string soundError;
     if (auto audio = village::SdlAudio::open(&soundError)) {

@@ -12,16 +12,16 @@ namespace keys {
 namespace {
 
 constexpr KeyEntry entry(const IntKey& k) {
-    return {k.name, KeyType::Int, k.def, 0, ""};
+    return {k.name, KeyType::Int, k.def, k.lo, k.hi, 0, ""};
 }
 constexpr KeyEntry entry(const FloatKey& k) {
-    return {k.name, KeyType::Float, 0, k.def, ""};
+    return {k.name, KeyType::Float, 0, 0, 0, k.def, ""};
 }
 constexpr KeyEntry entry(const StringKey& k) {
-    return {k.name, KeyType::String, 0, 0, k.def};
+    return {k.name, KeyType::String, 0, 0, 0, 0, k.def};
 }
 constexpr KeyEntry entry(const DayKey& k) {
-    return {k.name, KeyType::Day, 0, 0, ""};
+    return {k.name, KeyType::Day, 0, 1, 366, 0, ""};
 }
 
 constexpr std::array kTable{
@@ -41,17 +41,31 @@ constexpr std::array kTable{
     entry(sound),        entry(Playgame),     entry(googlePlaygame),
 };
 
+enum class Parsed { Ok, NotANumber, OutOfRange };
+
 template <class T>
-bool parseWhole(std::string_view text, T& out) {
+Parsed parse(std::string_view text, T& out) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end && !text.empty();
+    if (text.empty() || ptr != end) return Parsed::NotANumber;
+    if (ec == std::errc::result_out_of_range) return Parsed::OutOfRange;
+    return ec == std::errc() ? Parsed::Ok : Parsed::NotANumber;
+}
+
+template <class T>
+bool parseWhole(std::string_view text, T& out) {
+    return parse(text, out) == Parsed::Ok;
 }
 
 }  // namespace
 
 int get(const Settings& s, const IntKey& k) {
-    return s.getInt(k.name, k.def);
+    const int v = s.getInt(k.name, k.def);
+    if (v >= k.lo && v <= k.hi) return v;
+    debugLog(std::string("settings: \"") + k.name + "\" holds " + std::to_string(v) + ", outside " +
+             std::to_string(k.lo) + " to " + std::to_string(k.hi) + "; reading it as " +
+             std::to_string(k.def));
+    return k.def;
 }
 float get(const Settings& s, const FloatKey& k) {
     // Every float the game keeps only grows from its default (stats by upgrades, play time by
@@ -119,17 +133,23 @@ bool setKeyFromText(Settings& settings, std::string_view key, std::string_view t
     const std::string name(key);
     const std::string quoted = "\"" + std::string(text) + "\"";
     switch (e->type) {
-        case keys::KeyType::Int: {
-            int v = 0;
-            if (!keys::parseWhole(text, v))
-                return fail(name + " takes a whole number, not " + quoted);
-            settings.setInt(name, v);
-            return true;
-        }
+        case keys::KeyType::Int:
         case keys::KeyType::Day: {
+            const std::string what = e->type == keys::KeyType::Day ? " takes a day of the year"
+                                                                   : " takes a whole number";
+            const std::string range =
+                " from " + std::to_string(e->lo) + " to " + std::to_string(e->hi);
             int v = 0;
-            if (!keys::parseWhole(text, v) || v < 1 || v > 366)
-                return fail(name + " takes a day of the year from 1 to 366, not " + quoted);
+            switch (keys::parse(text, v)) {
+                case keys::Parsed::NotANumber:
+                    return fail(name + what + range + ", not " + quoted);
+                case keys::Parsed::OutOfRange:
+                    return fail(quoted + " is out of range: " + name + what + range);
+                case keys::Parsed::Ok:
+                    break;
+            }
+            if (v < e->lo || v > e->hi)
+                return fail(quoted + " is out of range: " + name + what + range);
             settings.setInt(name, v);
             return true;
         }

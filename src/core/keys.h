@@ -9,6 +9,7 @@
 // Values are 32-bit integers and floats. "date" and "todate" default to today's day of the year.
 // A skin list is decimal indexes joined by "," in order of unlocking, always starting with "0".
 
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,9 +20,19 @@ class Settings;
 
 namespace keys {
 
+// The highest campaign or duel level a store may hold; far past any played one, low enough that
+// the level formulas stay inside 32 bits.
+inline constexpr int kMaxLevel = 1'000'000;
+// Looks per unit kind: 0 the plain one, 1 to 3 bought in the skin shop.
+inline constexpr int kSkinLooks = 4;
+
+// Keys that index, size or count carry their sound range: a stored value outside it (a damaged
+// or hand-edited profile) reads as the default, and is logged.
 struct IntKey {
     const char* name;
     int def;
+    int lo = std::numeric_limits<int>::min();
+    int hi = std::numeric_limits<int>::max();
 };
 struct FloatKey {
     const char* name;
@@ -40,18 +51,18 @@ struct DayKey {
 inline constexpr IntKey coin{"coin", 0};
 inline constexpr IntKey gems{"gems", 0};
 inline constexpr IntKey upgrade{"upgrade", 0};
-inline constexpr IntKey farmerspeed{"farmerspeed", 1};
-inline constexpr IntKey treespeed{"treespeed", 1};
-inline constexpr IntKey minerspeed{"minerspeed", 1};
-inline constexpr IntKey swordspeed{"swordspeed", 0};
-inline constexpr IntKey archerspeed{"archerspeed", 0};
-inline constexpr IntKey spearspeed{"spearspeed", 0};
-inline constexpr IntKey catspeed{"catspeed", 0};
-inline constexpr IntKey spondspeed{"spondspeed", 0};
+inline constexpr IntKey farmerspeed{"farmerspeed", 1, 0};
+inline constexpr IntKey treespeed{"treespeed", 1, 0};
+inline constexpr IntKey minerspeed{"minerspeed", 1, 0};
+inline constexpr IntKey swordspeed{"swordspeed", 0, 0};
+inline constexpr IntKey archerspeed{"archerspeed", 0, 0};
+inline constexpr IntKey spearspeed{"spearspeed", 0, 0};
+inline constexpr IntKey catspeed{"catspeed", 0, 0};
+inline constexpr IntKey spondspeed{"spondspeed", 0, 0};
 
 // Progress: the campaign and duel levels to be played next.
-inline constexpr IntKey level{"level", 1};
-inline constexpr IntKey duallevel{"duallevel", 1};
+inline constexpr IntKey level{"level", 1, 1, kMaxLevel};
+inline constexpr IntKey duallevel{"duallevel", 1, 1, kMaxLevel};
 
 // Unit and home strength, in the order of the upgrade kinds.
 inline constexpr FloatKey archerDamage{"archerDamage", 25};
@@ -75,12 +86,12 @@ inline constexpr FloatKey homeHealth{"homeHealth", 10000};
 inline constexpr FloatKey homeDamage{"homeDamage", 40};
 
 // Skins: the selected index per kind (0 the plain look) and the unlocked list ("<key>str").
-inline constexpr IntKey farmerskin{"farmerskin", 0};
-inline constexpr IntKey treeskin{"treeskin", 0};
-inline constexpr IntKey minerskin{"minerskin", 0};
-inline constexpr IntKey swordskin{"swordskin", 0};
-inline constexpr IntKey archerskin{"archerskin", 0};
-inline constexpr IntKey spearskin{"spearskin", 0};
+inline constexpr IntKey farmerskin{"farmerskin", 0, 0, kSkinLooks - 1};
+inline constexpr IntKey treeskin{"treeskin", 0, 0, kSkinLooks - 1};
+inline constexpr IntKey minerskin{"minerskin", 0, 0, kSkinLooks - 1};
+inline constexpr IntKey swordskin{"swordskin", 0, 0, kSkinLooks - 1};
+inline constexpr IntKey archerskin{"archerskin", 0, 0, kSkinLooks - 1};
+inline constexpr IntKey spearskin{"spearskin", 0, 0, kSkinLooks - 1};
 inline constexpr StringKey farmerskinstr{"farmerskinstr", "0"};
 inline constexpr StringKey treeskinstr{"treeskinstr", "0"};
 inline constexpr StringKey minerskinstr{"minerskinstr", "0"};
@@ -89,7 +100,7 @@ inline constexpr StringKey archerskinstr{"archerskinstr", "0"};
 inline constexpr StringKey spearskinstr{"spearskinstr", "0"};
 
 // Rewards, timers and options.
-inline constexpr IntKey spin{"spin", 0};
+inline constexpr IntKey spin{"spin", 0, 0};
 inline constexpr FloatKey totaltime{"totaltime", 0};  // seconds of play towards the next spin
 inline constexpr IntKey update{"update", 0};  // local-clock stamp of the last upgrade advert
 inline constexpr DayKey date{"date"};         // day the reward calendar began
@@ -116,6 +127,7 @@ struct KeyEntry {
     const char* name;
     KeyType type;
     int intDefault;           // Int
+    int lo, hi;               // Int: the sound range
     float floatDefault;       // Float
     const char* textDefault;  // String
 };
@@ -128,7 +140,8 @@ bool isSkinList(std::string_view text);
 
 }  // namespace keys
 
-// Stores `text` under `key`, typed by the key table: a whole number for integer keys, a finite
+// Stores `text` under `key`, typed by the key table: a whole number in the key's range for integer
+// keys, a finite
 // number for floats, a day 1 to 366 for days, a skin list for lists. An unknown key or a value that
 // does not fit its type changes nothing and answers false with the reason in `error`.
 bool setKeyFromText(Settings& settings, std::string_view key, std::string_view text,

@@ -23,7 +23,7 @@ void showLoadShare(float progress, const Ref<Slider>& slider, const Ref<Text>& t
 }
 
 Routine showLoadProgress(std::shared_ptr<LoadOperation> op, Ref<Slider> slider, Ref<Text> text) {
-    while (!op->isDone) {
+    while (!op->isDone && !op->failed) {
         showLoadShare(op->progress, slider, text);
         co_await nextFrame();
     }
@@ -33,6 +33,11 @@ Routine loadSceneBehindScreen(Engine& engine, int buildIndex, Ref<GameObject> lo
                               Ref<Slider> slider, Ref<Text> text) {
     if (GameObject* screen = loadingScreen.get()) screen->setActive(true);
     const std::shared_ptr<LoadOperation> op = engine.loader().loadAsync(buildIndex);
+    if (op->failed) {
+        // Nothing will come: the player stays where they were rather than behind the screen.
+        if (GameObject* screen = loadingScreen.get()) screen->setActive(false);
+        co_return;
+    }
     while (!op->isDone) {
         showLoadShare(op->progress, slider, text);
         co_await nextFrame();

@@ -135,5 +135,39 @@ TEST_F(PlayRunTest, BotsWinAndLoseTheLevelsTheyShould) {
     }
 }
 
+// A script line at time 0 acts on the level's first frame, once every behaviour has started, just
+// as the same line a frame later does.
+TEST_F(PlayRunTest, LinesAtTimeZeroActOnTheFirstFrame) {
+    for (const char* at : {"0", "0.02"}) {
+        SCOPED_TRACE(at);
+        const std::string script =
+            write("zero.txt", std::string(at) + " addCoin 50\n" + at + " pauseGame\n");
+        const Played p = play({"--set", "gems=100", "--script", script, "--max-game-seconds", "5"});
+        ASSERT_EQ(p.status, 0) << p.err;
+        EXPECT_EQ(p.summary["ledger"]["gems"], 50);
+        EXPECT_LT(p.summary["gameSeconds"].get<double>(), 0.1) << "the pause held";
+        EXPECT_EQ(p.err.find("not on screen"), std::string::npos) << p.err;
+    }
+}
+
+// A profile damaged by hand or by an old build: a level below 1 plays as level 1 instead of
+// crashing the wave spawner.
+TEST_F(PlayRunTest, ADamagedLevelInTheProfilePlaysAsTheFirst) {
+    const fs::path profile = dir / "damaged";
+    fs::create_directories(profile);
+    {
+        std::string notice;
+        auto store = Settings::open(profile.string(), &notice);
+        ASSERT_TRUE(store) << notice;
+        store->setInt("level", -5);
+        store->setInt("swordskin", 9);
+    }
+    const Played p =
+        play({"--profile", profile.string(), "--bot", "idle", "--max-game-seconds", "120"});
+    ASSERT_EQ(p.status, 0) << p.err;
+    EXPECT_EQ(p.summary["level"], 1);
+    EXPECT_GE(p.summary["gameSeconds"].get<double>(), 120);
+}
+
 }  // namespace
 }  // namespace village

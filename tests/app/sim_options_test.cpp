@@ -67,6 +67,9 @@ TEST(SimOptionsTest, RefusesABadPlayRun) {
         {"play", "campaign", "--set", "nosuchkey=1"},
         {"play", "campaign", "--set", "level=1.5"},
         {"play", "campaign", "--set", "swordDamage=lots"},
+        {"play", "campaign", "--set", "level=-5"},  // what --level refuses, --set refuses
+        {"play", "duel", "--set", "duallevel=0"},
+        {"play", "campaign", "--level", "1000001"},
         {"play", "campaign", "--bot", "clever"},
         {"play", "campaign", "--bot", "basic", "--script", "s.txt"},
         {"play", "campaign", "--max-game-seconds", "0"},

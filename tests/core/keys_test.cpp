@@ -77,6 +77,12 @@ TEST(KeysTest, SetFromTextRefusesUnknownKeysAndBadValues) {
         {"farmerskinstr", "0,,1"},
         {"farmerskinstr", ""},
         {"farmerskinstr", "0,-1"},
+        {"level", "0"},
+        {"level", "-5"},
+        {"duallevel", "1000001"},
+        {"swordskin", "4"},
+        {"farmerspeed", "-1"},
+        {"spin", "-2"},
     };
     for (const Case& c : cases) {
         auto s = Settings::inMemory();
@@ -84,6 +90,40 @@ TEST(KeysTest, SetFromTextRefusesUnknownKeysAndBadValues) {
         EXPECT_FALSE(setKeyFromText(*s, c.key, c.text, &error)) << c.key << "=" << c.text;
         EXPECT_FALSE(error.empty()) << c.key << "=" << c.text;
         EXPECT_FALSE(s->has(c.key)) << c.key << "=" << c.text;
+    }
+}
+
+TEST(KeysTest, OutOfRangeMessagesGiveTheRange) {
+    auto s = Settings::inMemory();
+    std::string error;
+    EXPECT_FALSE(setKeyFromText(*s, "coin", "99999999999", &error));
+    EXPECT_EQ(error,
+              "\"99999999999\" is out of range: coin takes a whole number from -2147483648 to "
+              "2147483647");
+    EXPECT_FALSE(setKeyFromText(*s, "level", "-5", &error));
+    EXPECT_EQ(error, "\"-5\" is out of range: level takes a whole number from 1 to 1000000");
+    EXPECT_FALSE(setKeyFromText(*s, "date", "400", &error));
+    EXPECT_EQ(error, "\"400\" is out of range: date takes a day of the year from 1 to 366");
+}
+
+// A damaged profile: values that index, size or count read as their default when they stand
+// outside their range, so no level, skin or loop ever sees them.
+TEST(KeysTest, StoredValuesOutsideTheirRangeReadAsTheDefault) {
+    struct Case {
+        const keys::IntKey& key;
+        int stored;
+        int reads;
+    } cases[] = {
+        {keys::level, -5, 1},          {keys::level, 0, 1},        {keys::level, 12, 12},
+        {keys::duallevel, 2000000, 1}, {keys::swordskin, 3, 3},    {keys::swordskin, 4, 0},
+        {keys::archerskin, -1, 0},     {keys::farmerspeed, -3, 1}, {keys::catspeed, 5, 5},
+        {keys::spin, -1, 0},           {keys::coin, -40, -40},  // a balance, not a count: kept as
+                                                                // it stands
+    };
+    for (const Case& c : cases) {
+        auto s = Settings::inMemory();
+        s->setInt(c.key.name, c.stored);
+        EXPECT_EQ(keys::get(*s, c.key), c.reads) << c.key.name << " = " << c.stored;
     }
 }
 

@@ -90,6 +90,26 @@ TEST(LoadingProgressTest, SceneLoadShowsEachStepThenReplacesTheScene) {
     EXPECT_EQ(shown, (std::vector<std::string>{"0%", "33%", "66%", "100%"}));
 }
 
+// A button that names a scene nobody registered: the loading screen goes again, the player stays
+// in the menu, and the loader keeps the error for the runner to report.
+TEST(LoadingProgressTest, AnUnknownSceneFailsInsteadOfLoadingForEver) {
+    Engine engine;
+    Scene& s = engine.newScene(1, "menu");
+    Screen ui = makeScreen(s);
+    load& l = s.createObject("loader").addComponent<load>();
+    l.loadingScreen = ui.screen;
+    l.slider = ui.slider;
+    l.text = ui.text;
+    engine.frame(20'000);
+
+    l.levelLoad(97);
+    engine.runFrames(3);
+    EXPECT_FALSE(ui.screen->activeSelf());
+    EXPECT_EQ(engine.activeSceneIndex(), 1);
+    EXPECT_FALSE(engine.loader().loading());
+    EXPECT_EQ(engine.loader().failure(), "cannot load scene 98: no scene has that number");
+}
+
 TEST(LoadingProgressTest, FirstSceneBootsIntoTheMenu) {
     Engine engine;
     bool menu = false;

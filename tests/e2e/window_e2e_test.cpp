@@ -20,6 +20,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -47,20 +48,39 @@ std::string capture(const std::string& command) {
     return out;
 }
 
+std::string tempFolder() {
+    char pattern[] = "/tmp/village-e2e-XXXXXX";
+    return mkdtemp(pattern);
+}
+
 class GameUnderTest {
   public:
-    GameUnderTest() {
-        char pattern[] = "/tmp/village-e2e-XXXXXX";
-        dir_ = mkdtemp(pattern);
+    // A profile of its own, unless `xdgDataHome` is given: then the game is started without
+    // --profile and with XDG_DATA_HOME set, as a player's desktop would start it.
+    explicit GameUnderTest(const std::string& xdgDataHome = "") {
+        dir_ = tempFolder();
         state_ = dir_ + "/state.json";
         const std::string exe = VILLAGE_BIN_DIR "/village";
-        std::vector<std::string> args{
-            exe,    "--windowed", "1280x720", "--profile", dir_ + "/profile", "--state",
-            state_, "--seed",     "5",        "--log",     dir_ + "/game.log"};
+        std::vector<std::string> args{exe,      "--windowed", "1280x720", "--state",         state_,
+                                      "--seed", "5",          "--log",    dir_ + "/game.log"};
+        if (xdgDataHome.empty()) {
+            args.push_back("--profile");
+            args.push_back(dir_ + "/profile");
+        }
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        if (posix_spawn(&pid_, exe.c_str(), nullptr, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            if (std::string_view(*e).starts_with("XDG_DATA_HOME=")) continue;
+            env.emplace_back(*e);
+        }
+        if (!xdgDataHome.empty()) env.push_back("XDG_DATA_HOME=" + xdgDataHome);
+        std::vector<char*> envp;
+        for (std::string& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        if (posix_spawn(&pid_, exe.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
+            pid_ = -1;
     }
     ~GameUnderTest() {
         if (pid_ > 0) {
@@ -197,9 +217,54 @@ void playAsAPlayer() {
     EXPECT_EQ(game.close(), 0);
 }
 
-TEST(WindowE2ETest, APlayerBuysOrdersPausesAndResumes) {
+// Every file of a folder with its size and time of last change, to see that nothing moved.
+std::string folderPrint(const std::string& dir) {
+    std::string print;
+    std::error_code ec;
+    for (const auto& e : fs::recursive_directory_iterator(dir, ec)) {
+        print += e.path().string() + " " + std::to_string(e.is_regular_file() ? e.file_size() : 0) +
+                 " " + std::to_string(e.last_write_time().time_since_epoch().count()) + "\n";
+    }
+    return print;
+}
+
+// Without --profile the game keeps the wallet in the XDG data home: a gem exchange in one run
+// shows in the next.
+void progressIsKeptBetweenLaunches() {
+    const std::string xdg = tempFolder();
+    const std::string seed = std::string(VILLAGE_BIN_DIR) +
+                             "/village-sim play campaign --profile '" + xdg +
+                             "/village' --set gems=100 --max-game-seconds 1 >/dev/null 2>&1";
+    ASSERT_EQ(std::system(seed.c_str()), 0);
+    {
+        GameUnderTest game(xdg);
+        ASSERT_TRUE(game.started());
+        ASSERT_TRUE(game.findWindow());
+        ASSERT_TRUE(game.waitFor([](const json& s) { return s["scene"] == 1; }, 40)) << game.log();
+        EXPECT_EQ(ledger(game.state())["gems"], 100);
+        game.click(960, 480);  // CAMPAIGN
+        ASSERT_TRUE(game.waitFor([](const json& s) { return s["scene"] == 2; }, 30));
+        game.key("p");   // the shop
+        game.key("F8");  // 50 gems for coins
+        ASSERT_TRUE(game.waitFor([](const json& s) { return ledger(s)["gems"] == 50; }, 10))
+            << ledger(game.state());
+        EXPECT_EQ(game.close(), 0);
+    }
+    GameUnderTest again(xdg);
+    ASSERT_TRUE(again.started());
+    ASSERT_TRUE(again.waitFor([](const json& s) { return s["scene"] == 1; }, 40)) << again.log();
+    const json wallet = ledger(again.state());
+    EXPECT_EQ(wallet["gems"], 50);
+    EXPECT_GT(wallet["coin"].get<double>(), 0);
+    EXPECT_EQ(again.close(), 0);
+    std::error_code ec;
+    fs::remove_all(xdg, ec);
+}
+
+// Runs `test` again inside a virtual display, where the game and xdotool meet.
+void underDisplay(const char* name, void (*test)()) {
     if (std::getenv("VILLAGE_E2E_DISPLAY")) {
-        playAsAPlayer();
+        test();
         return;
     }
     if (!have("xvfb-run") || !have("xdotool"))
@@ -207,8 +272,34 @@ TEST(WindowE2ETest, APlayerBuysOrdersPausesAndResumes) {
     const std::string self = fs::read_symlink("/proc/self/exe").string();
     const std::string out =
         capture("VILLAGE_E2E_DISPLAY=1 xvfb-run -a -s '-screen 0 1280x720x24' '" + self +
-                "' --gtest_filter=WindowE2ETest.APlayerBuysOrdersPausesAndResumes 2>&1");
+                "' --gtest_filter=WindowE2ETest." + name + " 2>&1");
     EXPECT_NE(out.find("[  PASSED  ] 1 test"), std::string::npos) << out;
+}
+
+TEST(WindowE2ETest, APlayerBuysOrdersPausesAndResumes) {
+    underDisplay("APlayerBuysOrdersPausesAndResumes", playAsAPlayer);
+}
+
+TEST(WindowE2ETest, ProgressIsKeptBetweenLaunches) {
+    underDisplay("ProgressIsKeptBetweenLaunches", progressIsKeptBetweenLaunches);
+}
+
+// With no display the game plays its demo on a store of its own and leaves the profile alone.
+TEST(WindowE2ETest, TheHeadlessDemoLeavesTheProfileAlone) {
+    const std::string xdg = tempFolder();
+    const std::string sim = std::string(VILLAGE_BIN_DIR) +
+                            "/village-sim play campaign --profile '" + xdg +
+                            "/village' --set level=2 --max-game-seconds 1 >/dev/null 2>&1";
+    ASSERT_EQ(std::system(sim.c_str()), 0);
+    const std::string before = folderPrint(xdg);
+    const std::string out =
+        capture("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 XDG_DATA_HOME='" + xdg +
+                "' " + VILLAGE_BIN_DIR "/village 2>&1; echo status=$?");
+    EXPECT_NE(out.find("headless demo"), std::string::npos) << out;
+    EXPECT_NE(out.find("status=0"), std::string::npos) << out;
+    EXPECT_EQ(folderPrint(xdg), before);
+    std::error_code ec;
+    fs::remove_all(xdg, ec);
 }
 
 }  // namespace

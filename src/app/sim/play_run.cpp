@@ -211,9 +211,22 @@ int runPlay(const SimOptions& o, std::ostream& out, std::ostream& err) {
         const double player = toSeconds(engine.time().realMicros() - realStart);
         const double played = toSeconds(engine.time().scaledMicros() - scaledStart);
         if (played >= o.maxGameSeconds || player >= playerLimit || engine.quitRequested()) break;
-        agent->act(*level, player);
-        engine.frame(HeadlessGame::kFrame);
+        if (frames == 0) {
+            // The level's behaviours start during its first frame and would undo a press made
+            // before it (a pause, a purchase): what is due at 0 acts once they have started.
+            const int first =
+                engine.addSystem(FramePhase::Started, [&] { agent->act(*level, player); });
+            engine.frame(HeadlessGame::kFrame);
+            engine.removeSystem(first);
+        } else {
+            agent->act(*level, player);
+            engine.frame(HeadlessGame::kFrame);
+        }
         ++frames;
+        if (!engine.loader().failure().empty()) {
+            err << "village-sim: " << engine.loader().failure() << "\n";
+            return 1;
+        }
         if (&engine.scene() != level) {
             outcome = "left";  // a restart, the next level or the menu ended this level
             break;

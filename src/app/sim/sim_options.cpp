@@ -118,8 +118,9 @@ std::optional<SimOptions> parseSimOptions(const std::vector<std::string>& args,
         } else if (play && a == "--level") {
             if (!value(&v)) return std::nullopt;
             int level = 0;
-            if (!parseInt(v, &level) || level < 1) {
-                *error = "--level wants a whole number from 1, not '" + v + "'";
+            if (!parseInt(v, &level) || level < keys::level.lo || level > keys::level.hi) {
+                *error = "--level wants a whole number from 1 to " +
+                         std::to_string(keys::level.hi) + ", not '" + v + "'";
                 return std::nullopt;
             }
             o.level = level;

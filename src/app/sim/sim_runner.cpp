@@ -44,9 +44,14 @@ int runSim(const SimOptions& o, std::ostream& out, std::ostream& err) {
     const Micros frame = HeadlessGame::kFrame;
     const Micros end = engine.time().realMicros() + toMicros(o.seconds);
     std::int64_t frames = 0;
-    while (engine.time().realMicros() < end && !engine.quitRequested()) {
+    while (engine.time().realMicros() < end && !engine.quitRequested() &&
+           engine.loader().failure().empty()) {
         engine.frame(frame);
         ++frames;
+    }
+    if (const std::string& failure = engine.loader().failure(); !failure.empty()) {
+        err << "village-sim: " << failure << "\n";
+        return 1;
     }
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();

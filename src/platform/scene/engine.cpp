@@ -4,7 +4,6 @@
 
 #include "platform/settings/settings.h"
 
-
 namespace village {
 
 Engine::Engine()
@@ -56,6 +55,7 @@ void Engine::frame(Micros realDelta) {
     }
     runSystems(FramePhase::Input);
     scene_->runStart();
+    runSystems(FramePhase::Started);
     scene_->runUpdate();
     routines_.resumeDue();
     runSystems(FramePhase::Animation);

@@ -18,8 +18,9 @@ namespace village {
 class AudioDevice;
 class Settings;
 
-// Steps of the frame that engine pieces outside the scene runtime hook into.
-enum class FramePhase { Network, Physics, Input, Animation, Render };
+// Steps of the frame that engine pieces outside the scene runtime hook into. `Started` comes
+// after the frame's starts and before its updates: what acts there finds a new scene set up.
+enum class FramePhase { Network, Physics, Input, Started, Animation, Render };
 
 struct ScreenRequest {
     int width = 0;
@@ -29,7 +30,7 @@ struct ScreenRequest {
 };
 
 class Engine {
-public:
+  public:
     Engine();
     ~Engine();
     Engine(const Engine&) = delete;
@@ -72,7 +73,7 @@ public:
     void requestQuit() { quit_ = true; }
     bool quitRequested() const { return quit_; }
 
-private:
+  private:
     struct System {
         int id;
         FramePhase phase;

@@ -33,9 +33,14 @@ std::string SceneLoader::nameOf(int buildIndex) const {
     return e ? e->name : std::string();
 }
 
+void SceneLoader::fail(std::string why) {
+    debugLog("error: " + why);
+    failure_ = std::move(why);
+}
+
 void SceneLoader::load(int buildIndex) {
     if (!has(buildIndex)) {
-        debugLog("no scene with build number " + std::to_string(buildIndex));
+        fail("cannot load scene " + std::to_string(buildIndex) + ": no scene has that number");
         return;
     }
     pending_ = buildIndex;
@@ -45,7 +50,7 @@ void SceneLoader::load(int buildIndex) {
 void SceneLoader::load(std::string_view name) {
     const int index = indexOf(name);
     if (index < 0) {
-        debugLog("no scene named " + std::string(name));
+        fail("cannot load scene \"" + std::string(name) + "\": no scene has that name");
         return;
     }
     load(index);
@@ -54,8 +59,9 @@ void SceneLoader::load(std::string_view name) {
 std::shared_ptr<LoadOperation> SceneLoader::loadAsync(int buildIndex) {
     auto op = std::make_shared<LoadOperation>();
     if (!has(buildIndex)) {
-        debugLog("no scene with build number " + std::to_string(buildIndex));
-        return op;  // never done, as a load that cannot start
+        fail("cannot load scene " + std::to_string(buildIndex) + ": no scene has that number");
+        op->failed = true;
+        return op;
     }
     pending_ = buildIndex;
     operation_ = op;

@@ -16,10 +16,11 @@ class Scene;
 struct LoadOperation {
     float progress = 0;  // 0 … 0.9 while loading; 1 once done
     bool isDone = false;
+    bool failed = false;  // no such scene: it never becomes done
 };
 
 class SceneLoader {
-public:
+  public:
     using Builder = std::function<void(Scene&)>;
 
     // Registering a build number again replaces that scene.
@@ -28,13 +29,16 @@ public:
     int indexOf(std::string_view name) const;  // -1 when unknown
     std::string nameOf(int buildIndex) const;
 
-    // At the end of this frame. An unknown scene is logged and ignored.
+    // At the end of this frame. An unknown scene changes nothing: it is logged as an error and
+    // kept in failure() for whoever runs the game to report.
     void load(int buildIndex);
     void load(std::string_view name);
     std::shared_ptr<LoadOperation> loadAsync(int buildIndex);
     bool loading() const { return pending_ >= 0; }
+    // The last load that could not start, or empty.
+    const std::string& failure() const { return failure_; }
 
-private:
+  private:
     friend class Engine;
     struct Entry {
         int buildIndex;
@@ -42,10 +46,12 @@ private:
         Builder build;
     };
     const Entry* find(int buildIndex) const;
+    void fail(std::string why);
 
     std::vector<Entry> entries_;
     int pending_ = -1;
     std::shared_ptr<LoadOperation> operation_;  // null for a load at once
+    std::string failure_;
 };
 
 }  // namespace village
