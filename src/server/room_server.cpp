@@ -18,6 +18,12 @@ constexpr int kPollMs = 5;
 constexpr int kTickMs = 10;
 // Events handled between two looks at the clock, so a flood cannot starve the time-to-live.
 constexpr int kEventsPerTurn = 4096;
+// How often the peer table is walked for /stats and half-open handshakes, in milliseconds.
+constexpr int kSweepMs = 100;
+// ENet commands one message may take: an 8 KB message goes in six fragments.
+constexpr double kCommandsPerMessage = 8;
+// Room for a burst of connects from every client at once (the kernel caps it at rmem_max).
+constexpr int kReceiveBufferBytes = 8 * 1024 * 1024;
 
 }  // namespace
 
@@ -34,6 +40,14 @@ bool RoomServer::start(const RoomServerOptions& options, std::string* error) {
     // than a silent drop.
     limits.maxPacketBytes = 4 * kMaxMessageBytes;
     limits.maxWaitingBytes = 16 * kMaxMessageBytes;
+    // One slot over the service's own limit, so the connection past it is refused with a reason
+    // rather than left to time out in the handshake.
+    limits.maxPeersPerAddress = static_cast<std::size_t>(options.config.maxPeersPerAddress) + 1;
+    limits.receiveBufferBytes = kReceiveBufferBytes;
+    // ENet's budget sits well above the service's own rate limit, which answers with an error;
+    // past it a flood is dropped before ENet spends anything on it.
+    limits.filter.commandsPerSecond = 2 * kCommandsPerMessage * options.config.messagesPerSecond;
+    limits.filter.commandBurst = 2 * kCommandsPerMessage * options.config.messageBurst;
     auto transport = EnetTransport::listen(options.bindAddress, options.port, limits, error);
     if (!transport) return false;
     port_ = transport->boundPort();
@@ -60,6 +74,7 @@ void RoomServer::run(EnetTransport* raw, const ServerConfig& config) {
     RoomService service(*transport, config, stats_);
     TransportEvent event;
     auto nextTick = std::chrono::steady_clock::now();
+    auto nextSweep = nextTick;
     while (!stopping_) {
         int handled = 0;
         if (transport->poll(event, kPollMs)) {
@@ -71,6 +86,13 @@ void RoomServer::run(EnetTransport* raw, const ServerConfig& config) {
         if (now >= nextTick) {
             service.tick();
             nextTick = now + std::chrono::milliseconds(kTickMs);
+        }
+        if (now >= nextSweep) {
+            stats_.handshakes = static_cast<std::int64_t>(transport->sweep().handshakes);
+            const EnetFilterCounts& f = transport->filtered();
+            stats_.droppedCommands =
+                static_cast<std::int64_t>(f.wrongKind + f.empty + f.farAhead + f.overBudget);
+            nextSweep = now + std::chrono::milliseconds(kSweepMs);
         }
         transport->flush();
     }

@@ -7,7 +7,10 @@ std::string ServerStats::toJson() const {
            ",\"clients\":" + std::to_string(clients.load()) +
            ",\"messages\":" + std::to_string(messages.load()) +
            ",\"calls\":" + std::to_string(calls.load()) +
-           ",\"refusals\":" + std::to_string(refusals.load()) + "}";
+           ",\"refusals\":" + std::to_string(refusals.load()) +
+           ",\"handshakes\":" + std::to_string(handshakes.load()) +
+           ",\"dropped_commands\":" + std::to_string(droppedCommands.load()) +
+           ",\"slow_clients_dropped\":" + std::to_string(slowClientsDropped.load()) + "}";
 }
 
 }  // namespace village

@@ -23,6 +23,20 @@ PeerId idOf(ENetPeer* peer) {
     return static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(peer->data));
 }
 
+// Makes the filter of the host being serviced the one ENet's receive hook finds.
+class FilterScope {
+  public:
+    explicit FilterScope(EnetCommandFilter* filter) : saved_(EnetCommandFilter::current()) {
+        EnetCommandFilter::current() = filter;
+    }
+    ~FilterScope() { EnetCommandFilter::current() = saved_; }
+    FilterScope(const FilterScope&) = delete;
+    FilterScope& operator=(const FilterScope&) = delete;
+
+  private:
+    EnetCommandFilter* saved_;
+};
+
 }  // namespace
 
 std::unique_ptr<EnetTransport> EnetTransport::listen(const std::string& bindAddress,
@@ -60,25 +74,47 @@ std::unique_ptr<EnetTransport> EnetTransport::client(const EnetLimits& limits, s
 }
 
 EnetTransport::EnetTransport(ENetHost* host, const EnetLimits& limits)
-    : host_(host), limits_(limits) {
+    : host_(host), limits_(limits), filter_(limits.filter) {
     host_->maximumPacketSize = limits.maxPacketBytes;
     host_->maximumWaitingData = limits.maxWaitingBytes;
+    if (limits.maxPeersPerAddress > 0) host_->duplicatePeers = limits.maxPeersPerAddress;
+    if (limits.receiveBufferBytes > 0)
+        enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, limits.receiveBufferBytes);
+    filter_.install(host_);
 }
 
 EnetTransport::~EnetTransport() {
     // Say goodbye to every peer so the far side sees a disconnect rather than a timeout.
-    for (auto& [id, peer] : peers_) enet_peer_disconnect_now(peer, 0);
+    for (auto& [id, t] : peers_) enet_peer_disconnect_now(t.peer, 0);
     enet_host_flush(host_);
-    enet_host_destroy(host_);
+    enet_host_destroy(host_);  // frees every packet, so no Outgoing is counted any more
+    for (auto& [id, t] : peers_) delete t.outgoing;
+}
+
+void EnetTransport::packetFreed(ENetPacket* packet) {
+    auto* o = static_cast<Outgoing*>(packet->userData);
+    if (!o) return;
+    o->bytes -= packet->dataLength;
+    if (--o->packets == 0 && o->forgotten) delete o;
 }
 
 PeerId EnetTransport::track(ENetPeer* peer) {
     PeerId id = nextPeer_++;
     peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
-    peers_[id] = peer;
+    peers_[id] = Tracked{peer, new Outgoing};
     enet_peer_timeout(peer, 0, static_cast<enet_uint32>(limits_.timeoutMinMs),
                       static_cast<enet_uint32>(limits_.timeoutMaxMs));
     return id;
+}
+
+void EnetTransport::forget(std::unordered_map<PeerId, Tracked>::iterator it) {
+    Outgoing* o = it->second.outgoing;
+    if (o->packets == 0) {
+        delete o;
+    } else {
+        o->forgotten = true;
+    }
+    peers_.erase(it);
 }
 
 bool EnetTransport::connect(const std::string& host, std::uint16_t port, PeerId* peer) {
@@ -97,25 +133,88 @@ void EnetTransport::send(PeerId peer, std::span<const std::uint8_t> bytes) {
     if (it == peers_.end()) return;
     ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
     if (!packet) return;
-    if (enet_peer_send(it->second, 0, packet) != 0) enet_packet_destroy(packet);
+    Outgoing* o = it->second.outgoing;
+    packet->userData = o;
+    packet->freeCallback = packetFreed;
+    o->bytes += bytes.size();
+    ++o->packets;
+    if (enet_peer_send(it->second.peer, 0, packet) != 0) enet_packet_destroy(packet);
 }
 
 void EnetTransport::disconnect(PeerId peer) {
     auto it = peers_.find(peer);
     if (it == peers_.end()) return;
     // Later: packets already queued (an error reply) still go out first.
-    enet_peer_disconnect_later(it->second, 0);
+    enet_peer_disconnect_later(it->second.peer, 0);
+}
+
+void EnetTransport::disconnectNow(PeerId peer) {
+    auto it = peers_.find(peer);
+    if (it == peers_.end()) return;
+    // Drops the queues and sends the goodbye; the Disconnected event follows its acknowledgement
+    // or a timeout.
+    enet_peer_disconnect(it->second.peer, 0);
 }
 
 void EnetTransport::abandon(PeerId peer) {
     auto it = peers_.find(peer);
     if (it == peers_.end()) return;
-    it->second->data = nullptr;
-    enet_peer_reset(it->second);
-    peers_.erase(it);
+    ENetPeer* p = it->second.peer;
+    p->data = nullptr;
+    enet_peer_reset(p);
+    forget(it);
+}
+
+std::size_t EnetTransport::queuedBytes(PeerId peer) const {
+    auto it = peers_.find(peer);
+    return it == peers_.end() ? 0 : it->second.outgoing->bytes;
+}
+
+std::size_t EnetTransport::queuedIncoming(PeerId peer) const {
+    auto it = peers_.find(peer);
+    if (it == peers_.end()) return 0;
+    std::size_t n = 0;
+    ENetPeer* p = it->second.peer;
+    for (std::size_t c = 0; c < p->channelCount; ++c) {
+        n += enet_list_size(&p->channels[c].incomingReliableCommands);
+        n += enet_list_size(&p->channels[c].incomingUnreliableCommands);
+    }
+    return n;
+}
+
+EnetHostCounts EnetTransport::sweep() {
+    EnetHostCounts counts;
+    for (std::size_t i = 0; i < host_->peerCount; ++i) {
+        ENetPeer* p = &host_->peers[i];
+        switch (p->state) {
+            case ENET_PEER_STATE_CONNECTING:
+            case ENET_PEER_STATE_ACKNOWLEDGING_CONNECT:
+            case ENET_PEER_STATE_CONNECTION_PENDING:
+            case ENET_PEER_STATE_CONNECTION_SUCCEEDED:
+                ++counts.handshakes;
+                if (p->timeoutMaximum != static_cast<enet_uint32>(limits_.timeoutMaxMs))
+                    enet_peer_timeout(p, 0, static_cast<enet_uint32>(limits_.timeoutMinMs),
+                                      static_cast<enet_uint32>(limits_.timeoutMaxMs));
+                break;
+            case ENET_PEER_STATE_CONNECTED:
+            case ENET_PEER_STATE_DISCONNECT_LATER:
+                ++counts.connected;
+                break;
+            default:
+                break;
+        }
+    }
+    return counts;
+}
+
+int EnetTransport::receiveBufferBytes() const {
+    int value = 0;
+    enet_socket_get_option(host_->socket, ENET_SOCKOPT_RCVBUF, &value);
+    return value;
 }
 
 bool EnetTransport::poll(TransportEvent& event, int timeoutMs) {
+    FilterScope scope(&filter_);
     ENetEvent ev;
     // Events already received go first: a service call walks every peer to send, so calling it
     // once per event would make a busy server quadratic in its peers.
@@ -146,7 +245,7 @@ bool EnetTransport::poll(TransportEvent& event, int timeoutMs) {
                 if (!ev.peer->data) break;
                 PeerId id = idOf(ev.peer);
                 ev.peer->data = nullptr;
-                peers_.erase(id);
+                if (auto it = peers_.find(id); it != peers_.end()) forget(it);
                 event = {TransportEvent::Kind::Disconnected, id, {}};
                 return true;
             }
@@ -166,7 +265,7 @@ std::string EnetTransport::peerAddress(PeerId peer) const {
     auto it = peers_.find(peer);
     if (it == peers_.end()) return {};
     char text[64] = {};
-    if (enet_address_get_host_ip(&it->second->address, text, sizeof text) != 0) return {};
+    if (enet_address_get_host_ip(&it->second.peer->address, text, sizeof text) != 0) return {};
     return text;
 }
 

@@ -7,10 +7,12 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/net/enet_command_filter.h"
 #include "platform/net/transport.h"
 
 struct _ENetHost;
 struct _ENetPeer;
+struct _ENetPacket;
 
 namespace village {
 
@@ -23,6 +25,18 @@ struct EnetLimits {
     // How long a silent peer is kept before it counts as dropped, in milliseconds.
     int timeoutMinMs = 2000;
     int timeoutMaxMs = 5000;
+    // Connections from one address, half-open handshakes included; 0 leaves ENet's 4,095.
+    std::size_t maxPeersPerAddress = 0;
+    // The UDP socket's receive buffer, so a burst of connects is not dropped by the kernel
+    // (capped by net.core.rmem_max); 0 keeps ENet's.
+    int receiveBufferBytes = 0;
+    EnetFilterLimits filter;
+};
+
+// What one host holds at a moment, for /stats.
+struct EnetHostCounts {
+    std::size_t connected = 0;
+    std::size_t handshakes = 0;  // connections started and not yet established
 };
 
 class EnetTransport final : public Transport {
@@ -40,22 +54,47 @@ class EnetTransport final : public Transport {
     bool connect(const std::string& host, std::uint16_t port, PeerId* peer) override;
     void send(PeerId peer, std::span<const std::uint8_t> bytes) override;
     void disconnect(PeerId peer) override;
+    void disconnectNow(PeerId peer) override;
     bool poll(TransportEvent& event, int timeoutMs) override;
     void flush() override;
     std::string peerAddress(PeerId peer) const override;
+    std::size_t queuedBytes(PeerId peer) const override;
 
     std::uint16_t boundPort() const;
     // Forgets a peer at once without telling it, as a crashed process would (tests of drops).
     void abandon(PeerId peer);
+    // Counts the host's peers and gives half-open handshakes the same short timeout as
+    // established connections (ENet starts them at 5 to 30 s). Walks every peer slot: call it a
+    // few times a second, not per event.
+    EnetHostCounts sweep();
+    // Commands waiting in ENet's receive queues for the peer (tests of the filter).
+    std::size_t queuedIncoming(PeerId peer) const;
+    const EnetFilterCounts& filtered() const { return filter_.counts(); }
+    // The receive buffer the kernel granted, in bytes.
+    int receiveBufferBytes() const;
 
   private:
     EnetTransport(_ENetHost* host, const EnetLimits& limits);
+    // Bytes queued to one peer and not yet acknowledged; freed by the last of its packets once
+    // the peer is forgotten, since ENet may free those packets later than the peer goes.
+    struct Outgoing {
+        std::size_t bytes = 0;
+        std::size_t packets = 0;
+        bool forgotten = false;
+    };
+    struct Tracked {
+        _ENetPeer* peer = nullptr;
+        Outgoing* outgoing = nullptr;
+    };
+    static void packetFreed(_ENetPacket* packet);
     PeerId track(_ENetPeer* peer);
+    void forget(std::unordered_map<PeerId, Tracked>::iterator it);
 
     _ENetHost* host_ = nullptr;
     EnetLimits limits_;
+    EnetCommandFilter filter_;
     PeerId nextPeer_ = 1;
-    std::unordered_map<PeerId, _ENetPeer*> peers_;
+    std::unordered_map<PeerId, Tracked> peers_;
 };
 
 }  // namespace village

@@ -42,6 +42,7 @@ class LoopbackTransport final : public Transport {
         if (it == links_.end()) return;
         it->second.far->events_.push_back({TransportEvent::Kind::Received, it->second.farPeer,
                                            std::vector<std::uint8_t>(bytes.begin(), bytes.end())});
+        it->second.far->unread_[it->second.farPeer] += bytes.size();
     }
 
     void disconnect(PeerId peer) override {
@@ -49,6 +50,7 @@ class LoopbackTransport final : public Transport {
         if (it == links_.end()) return;
         Link link = it->second;
         links_.erase(it);
+        link.far->unread_.erase(link.farPeer);
         link.far->hangUp(link.farPeer);
         events_.push_back({TransportEvent::Kind::Disconnected, peer, {}});
     }
@@ -57,10 +59,23 @@ class LoopbackTransport final : public Transport {
         if (events_.empty()) return false;
         event = std::move(events_.front());
         events_.pop_front();
+        if (event.kind == TransportEvent::Kind::Received) {
+            auto it = unread_.find(event.peer);
+            if (it != unread_.end() && (it->second -= event.data.size()) == 0) unread_.erase(it);
+        }
         return true;
     }
 
     void flush() override {}
+
+    // What this side sent that the far side has not polled yet: a reader that never polls is
+    // the loopback's slow client.
+    std::size_t queuedBytes(PeerId peer) const override {
+        auto it = links_.find(peer);
+        if (it == links_.end()) return 0;
+        auto far = it->second.far->unread_.find(it->second.farPeer);
+        return far == it->second.far->unread_.end() ? 0 : far->second;
+    }
 
     std::string peerAddress(PeerId peer) const override {
         auto it = peerAddresses_.find(peer);
@@ -85,6 +100,7 @@ class LoopbackTransport final : public Transport {
     std::map<PeerId, Link> links_;
     std::map<PeerId, std::string> peerAddresses_;
     std::deque<TransportEvent> events_;
+    std::map<PeerId, std::size_t> unread_;  // bytes waiting in events_, by the peer they came from
 };
 
 std::unique_ptr<Transport> LoopbackNetwork::listen(const std::string& name) {

@@ -1,0 +1,252 @@
+// The ENet transport under the attacks a hostile client can make with hand-written datagrams:
+// commands parked behind a gap, command kinds the service never uses, floods of small commands
+// and half-open handshakes from one address.
+
+#include "platform/net/enet_transport.h"
+
+#include <arpa/inet.h>
+#include <enet/enet.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace village {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Polls the server transport (and whatever else `step` does) until `done` or two seconds.
+bool until(EnetTransport& server, const std::function<bool()>& done,
+           const std::function<void()>& step = {},
+           std::function<void(const TransportEvent&)> onEvent = {}) {
+    const auto end = Clock::now() + std::chrono::seconds(2);
+    while (!done()) {
+        if (Clock::now() > end) return false;
+        TransportEvent e;
+        while (server.poll(e, 1))
+            if (onEvent) onEvent(e);
+        if (step) step();
+    }
+    return true;
+}
+
+// Keeps polling for `ms`, counting what the server hands up.
+int drain(EnetTransport& server, int ms, const std::function<void()>& step = {}) {
+    int received = 0;
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    while (Clock::now() < end) {
+        TransportEvent e;
+        while (server.poll(e, 1))
+            if (e.kind == TransportEvent::Kind::Received) ++received;
+        if (step) step();
+    }
+    return received;
+}
+
+void put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
+    v = ENET_HOST_TO_NET_16(v);
+    const auto* p = reinterpret_cast<const std::uint8_t*>(&v);
+    out.insert(out.end(), p, p + 2);
+}
+
+void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    v = ENET_HOST_TO_NET_32(v);
+    const auto* p = reinterpret_cast<const std::uint8_t*>(&v);
+    out.insert(out.end(), p, p + 4);
+}
+
+// A raw ENet client connected to a server transport, able to write its own datagrams.
+struct RawClient {
+    ENetHost* host = nullptr;
+    ENetPeer* peer = nullptr;
+    ENetAddress server{};
+    PeerId serverSide = 0;
+
+    RawClient(EnetTransport& transport) {
+        host = enet_host_create(nullptr, 1, 1, 0, 0);
+        enet_address_set_host_ip(&server, "127.0.0.1");
+        server.port = transport.boundPort();
+        peer = enet_host_connect(host, &server, 1, 0);
+        until(
+            transport, [&] { return serverSide != 0 && peer->state == ENET_PEER_STATE_CONNECTED; },
+            [&] { step(); },
+            [&](const TransportEvent& e) {
+                if (e.kind == TransportEvent::Kind::Connected) serverSide = e.peer;
+            });
+        connected = serverSide != 0 && peer->state == ENET_PEER_STATE_CONNECTED;
+    }
+    ~RawClient() { enet_host_destroy(host); }
+
+    void step() {
+        ENetEvent ev;
+        while (enet_host_service(host, &ev, 0) > 0)
+            if (ev.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(ev.packet);
+    }
+
+    // A datagram header as this client's peer would write it, with a sent time.
+    std::vector<std::uint8_t> header() const {
+        std::vector<std::uint8_t> d;
+        put16(d, static_cast<std::uint16_t>(
+                     peer->outgoingPeerID |
+                     (peer->outgoingSessionID << int{ENET_PROTOCOL_HEADER_SESSION_SHIFT}) |
+                     int{ENET_PROTOCOL_HEADER_FLAG_SENT_TIME}));
+        put16(d, static_cast<std::uint16_t>(enet_time_get()));
+        return d;
+    }
+
+    void sendRaw(const std::vector<std::uint8_t>& datagram) {
+        ENetBuffer buffer;
+        buffer.data = const_cast<std::uint8_t*>(datagram.data());
+        buffer.dataLength = datagram.size();
+        enet_socket_send(host->socket, &server, &buffer, 1);
+    }
+
+    bool connected = false;
+};
+
+void reliable(std::vector<std::uint8_t>& d, std::uint16_t sequence, std::size_t bytes) {
+    d.push_back(int{ENET_PROTOCOL_COMMAND_SEND_RELIABLE} |
+                int{ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE});
+    d.push_back(0);
+    put16(d, sequence);
+    put16(d, static_cast<std::uint16_t>(bytes));
+    d.insert(d.end(), bytes, 0x90);
+}
+
+void unreliable(std::vector<std::uint8_t>& d, std::uint16_t reliableSequence,
+                std::uint16_t sequence, std::size_t bytes) {
+    d.push_back(ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE);
+    d.push_back(0);
+    put16(d, reliableSequence);
+    put16(d, sequence);
+    put16(d, static_cast<std::uint16_t>(bytes));
+    d.insert(d.end(), bytes, 0x90);
+}
+
+EnetLimits serverLimits() {
+    EnetLimits limits;
+    limits.maxPeers = 32;
+    return limits;
+}
+
+TEST(EnetTransportTest, CommandsParkedBehindAGapStayBounded) {
+    auto server = EnetTransport::listen("127.0.0.1", 0, serverLimits(), nullptr);
+    ASSERT_TRUE(server);
+    RawClient c(*server);
+    ASSERT_TRUE(c.connected);
+
+    // Sequence number 1 never comes; everything after it would wait for it.
+    std::uint16_t next = 2;
+    for (int datagram = 0; datagram < 40; ++datagram) {
+        std::vector<std::uint8_t> d = c.header();
+        for (int i = 0; i < 100; ++i) reliable(d, next++, 1);
+        c.sendRaw(d);
+        std::vector<std::uint8_t> u = c.header();
+        for (int i = 0; i < 20; ++i) {
+            unreliable(u, static_cast<std::uint16_t>(next + 10), static_cast<std::uint16_t>(i + 1),
+                       40);
+            reliable(u, static_cast<std::uint16_t>(next + 1 + i), 0);  // empty sends
+        }
+        c.sendRaw(u);
+    }
+    drain(*server, 200, [&] { c.step(); });
+    EXPECT_LE(server->queuedIncoming(c.serverSide), 512u);
+    EXPECT_GT(server->filtered().farAhead, 0u);
+    EXPECT_GT(server->filtered().wrongKind, 0u);
+    EXPECT_GT(server->filtered().empty, 0u);
+}
+
+TEST(EnetTransportTest, OnlyReliablePacketsReachTheService) {
+    auto server = EnetTransport::listen("127.0.0.1", 0, serverLimits(), nullptr);
+    ASSERT_TRUE(server);
+    RawClient c(*server);
+    ASSERT_TRUE(c.connected);
+
+    const std::uint8_t bytes[4000] = {0x90};
+    const enet_uint32 kinds[] = {0, ENET_PACKET_FLAG_UNSEQUENCED,
+                                 ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT};
+    for (enet_uint32 flags : kinds)
+        enet_peer_send(
+            c.peer, 0,
+            enet_packet_create(
+                bytes, flags == ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT ? sizeof bytes : 8, flags));
+    enet_peer_send(c.peer, 0, enet_packet_create(bytes, 8, ENET_PACKET_FLAG_RELIABLE));
+    enet_peer_send(c.peer, 0, enet_packet_create(bytes, sizeof bytes, ENET_PACKET_FLAG_RELIABLE));
+    enet_host_flush(c.host);
+
+    std::vector<std::size_t> sizes;
+    const auto end = Clock::now() + std::chrono::milliseconds(300);
+    while (Clock::now() < end) {
+        TransportEvent e;
+        while (server->poll(e, 1))
+            if (e.kind == TransportEvent::Kind::Received) sizes.push_back(e.data.size());
+        c.step();
+    }
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{8, sizeof bytes}));
+}
+
+TEST(EnetTransportTest, AFloodOfSmallCommandsIsCutToTheBudgetBeforeENetQueuesIt) {
+    EnetLimits limits = serverLimits();
+    limits.filter.commandsPerSecond = 100;
+    limits.filter.commandBurst = 50;
+    auto server = EnetTransport::listen("127.0.0.1", 0, limits, nullptr);
+    ASSERT_TRUE(server);
+    RawClient c(*server);
+    ASSERT_TRUE(c.connected);
+
+    const std::uint8_t bytes[8] = {0x90};
+    for (int i = 0; i < 1000; ++i)
+        enet_peer_send(c.peer, 0,
+                       enet_packet_create(bytes, sizeof bytes, ENET_PACKET_FLAG_RELIABLE));
+    enet_host_flush(c.host);
+    const int received = drain(*server, 300, [&] { c.step(); });
+    EXPECT_GE(received, 50);
+    EXPECT_LE(received, 50 + 100 * 0.3 + 20);  // burst, refill, and a little for slow machines
+    EXPECT_GT(server->filtered().overBudget, 0u);
+}
+
+TEST(EnetTransportTest, HalfOpenHandshakesFromOneAddressLeaveRoomForOthers) {
+    EnetLimits limits = serverLimits();
+    limits.maxPeersPerAddress = 4;
+    auto server = EnetTransport::listen("127.0.0.1", 0, limits, nullptr);
+    ASSERT_TRUE(server);
+
+    // CONNECT datagrams from 127.0.0.2 that never answer the server's reply.
+    int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    ::inet_pton(AF_INET, "127.0.0.2", &from.sin_addr);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from), 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(server->boundPort());
+    ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+    for (std::uint32_t i = 0; i < 100; ++i) {
+        std::vector<std::uint8_t> d;
+        put16(d, int{ENET_PROTOCOL_MAXIMUM_PEER_ID} | int{ENET_PROTOCOL_HEADER_FLAG_SENT_TIME});
+        put16(d, 0);
+        d.push_back(int{ENET_PROTOCOL_COMMAND_CONNECT} |
+                    int{ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE});
+        d.push_back(0xFF);
+        put16(d, 1);
+        put16(d, static_cast<std::uint16_t>(i));  // outgoing peer id
+        d.push_back(0xFF);
+        d.push_back(0xFF);
+        for (std::uint32_t v : {1400u, 32768u, 1u, 0u, 0u, 5000u, 2u, 2u, 0x1000u + i, 0u})
+            put32(d, v);
+        ::sendto(fd, d.data(), d.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    }
+    drain(*server, 100);
+    EXPECT_LE(server->sweep().handshakes, 4u);
+
+    RawClient good(*server);
+    EXPECT_TRUE(good.connected);
+    ::close(fd);
+}
+
+}  // namespace
+}  // namespace village
