@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps configure build test play release bench fuzz format tidy clean
+.PHONY: deps configure build test play release bench fuzz fuzz-run fuzz-merge format tidy clean
 
 deps:
 	@bash tools/deps.sh
@@ -26,10 +26,26 @@ play: release
 bench: release
 	@bash tools/bench.sh
 
+# Each fuzzer starts from the seeds committed in fuzz/corpus/NAME and grows a copy of them in
+# build/fuzz/corpus/NAME; fuzz-merge adds the new finds that reach new code to the committed seeds.
+FUZZERS = net_decoder_fuzz
+FUZZ_SECONDS ?= 60
+
 fuzz: deps
 	@cmake --preset fuzz >/dev/null
 	@cmake --build --preset fuzz -j $(JOBS) --target fuzzers
-	@echo "fuzz: run build/fuzz/fuzz/net_decoder_fuzz -max_total_time=60"
+	@for f in $(FUZZERS); do mkdir -p build/fuzz/corpus/$$f && cp -n fuzz/corpus/$$f/* build/fuzz/corpus/$$f/; done
+	@echo "fuzz: built. A run of FUZZ_SECONDS (default 60) a fuzzer: make fuzz-run FUZZ_SECONDS=3600"
+	@echo "fuzz: then make fuzz-merge to keep what it found in fuzz/corpus (and commit it)"
+
+fuzz-run: fuzz
+	@for f in $(FUZZERS); do build/fuzz/fuzz/$$f -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
+	  -rss_limit_mb=2048 -artifact_prefix=build/fuzz/$$f- build/fuzz/corpus/$$f fuzz/corpus/$$f \
+	  || exit 1; done
+
+fuzz-merge: fuzz
+	@for f in $(FUZZERS); do build/fuzz/fuzz/$$f -merge=1 -artifact_prefix=build/fuzz/$$f- \
+	  fuzz/corpus/$$f build/fuzz/corpus/$$f || exit 1; done
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -439,6 +439,141 @@ class Reader {
 
 // ---- the envelope ----
 
+// Containers inside containers: a room list holds players, a player holds properties. Nothing
+// the protocol sends goes deeper, and the parser recurses once per level.
+constexpr std::size_t kMaxNesting = 4;
+
+// Walks the MessagePack value without building it, with a stack of its own, and says whether
+// its containers nest more than `maxNesting` deep. Truncated input passes here and fails in the
+// parser, which gives the usual error.
+bool nestsTooDeep(std::span<const std::uint8_t> bytes, std::size_t maxNesting) {
+    std::vector<std::uint64_t> open;  // items left in each enclosing container
+    std::size_t at = 0;
+    const std::size_t end = bytes.size();
+    auto readBE = [&](std::size_t width, std::uint64_t& out) {
+        if (end - at < width) return false;
+        out = 0;
+        for (std::size_t i = 0; i < width; ++i) out = (out << 8) | bytes[at + i];
+        at += width;
+        return true;
+    };
+    while (at < end) {
+        const std::uint8_t b = bytes[at++];
+        std::uint64_t skip = 0;      // bytes of payload after the header
+        std::uint64_t children = 0;  // items of a container that starts here
+        bool container = false;
+        std::uint64_t n = 0;
+        if (b <= 0x7f || b >= 0xe0 || b == 0xc0 || b == 0xc2 || b == 0xc3) {
+        } else if (b >= 0x80 && b <= 0x8f) {
+            container = true;
+            children = 2 * static_cast<std::uint64_t>(b & 0x0f);
+        } else if (b >= 0x90 && b <= 0x9f) {
+            container = true;
+            children = b & 0x0f;
+        } else if (b >= 0xa0 && b <= 0xbf) {
+            skip = b & 0x1f;
+        } else {
+            switch (b) {
+                case 0xc4:
+                case 0xd9:
+                    if (!readBE(1, n)) return false;
+                    skip = n;
+                    break;
+                case 0xc5:
+                case 0xda:
+                    if (!readBE(2, n)) return false;
+                    skip = n;
+                    break;
+                case 0xc6:
+                case 0xdb:
+                    if (!readBE(4, n)) return false;
+                    skip = n;
+                    break;
+                case 0xc7:
+                    if (!readBE(1, n)) return false;
+                    skip = n + 1;
+                    break;
+                case 0xc8:
+                    if (!readBE(2, n)) return false;
+                    skip = n + 1;
+                    break;
+                case 0xc9:
+                    if (!readBE(4, n)) return false;
+                    skip = n + 1;
+                    break;
+                case 0xca:
+                case 0xce:
+                case 0xd2:
+                    skip = 4;
+                    break;
+                case 0xcb:
+                case 0xcf:
+                case 0xd3:
+                    skip = 8;
+                    break;
+                case 0xcc:
+                case 0xd0:
+                    skip = 1;
+                    break;
+                case 0xcd:
+                case 0xd1:
+                    skip = 2;
+                    break;
+                case 0xd4:
+                    skip = 2;
+                    break;
+                case 0xd5:
+                    skip = 3;
+                    break;
+                case 0xd6:
+                    skip = 5;
+                    break;
+                case 0xd7:
+                    skip = 9;
+                    break;
+                case 0xd8:
+                    skip = 17;
+                    break;
+                case 0xdc:
+                    if (!readBE(2, n)) return false;
+                    container = true;
+                    children = n;
+                    break;
+                case 0xdd:
+                    if (!readBE(4, n)) return false;
+                    container = true;
+                    children = n;
+                    break;
+                case 0xde:
+                    if (!readBE(2, n)) return false;
+                    container = true;
+                    children = 2 * n;
+                    break;
+                case 0xdf:
+                    if (!readBE(4, n)) return false;
+                    container = true;
+                    children = 2 * n;
+                    break;
+                default:
+                    return false;  // 0xc1 is never used; the parser refuses it
+            }
+        }
+        if (skip > end - at) return false;
+        at += skip;
+        // This value fills one slot of its container; full containers close.
+        if (!open.empty()) --open.back();
+        if (container && children > 0) {
+            if (open.size() + 1 > maxNesting) return true;
+            open.push_back(children);
+        } else if (container && open.size() + 1 > maxNesting) {
+            return true;
+        }
+        while (!open.empty() && open.back() == 0) open.pop_back();
+        if (open.empty()) return false;  // one whole value read; trailing bytes fail later
+    }
+    return false;
+}
+
 // Server kinds are numbered after the client kinds so one number never means two things.
 constexpr int kServerKindBase = 100;
 
@@ -481,6 +616,10 @@ std::optional<Variant> decodeVariant(std::span<const std::uint8_t> bytes, int ki
     err = {};
     if (bytes.empty() || bytes.size() > kMaxMessageBytes) {
         err.text = "message size out of bounds";
+        return std::nullopt;
+    }
+    if (nestsTooDeep(bytes, kMaxNesting)) {
+        err.text = "values nested too deep";
         return std::nullopt;
     }
     json j = json::from_msgpack(bytes.begin(), bytes.end(), true, false);

@@ -133,5 +133,46 @@ TEST(MessageCodecTest, RefusesBrokenBytesAndSaysWhichVersionAPeerSpeaks) {
     EXPECT_NE(error.text.find("protocol version 7"), std::string::npos);
 }
 
+// A call whose argument list holds `depth` arrays one inside the next, as raw MessagePack.
+Bytes nestedCall(std::size_t depth) {
+    Bytes b = pack(json{{"v", kProtocolVersion}, {"t", 14}, {"i", 1001}, {"m", "x"}, {"b", true}});
+    b[0] = 0x86;  // one more field: the arguments
+    b.push_back(0xa1);
+    b.push_back('a');
+    b.insert(b.end(), depth, 0x91);  // an array of one item, over and over
+    b.push_back(0x01);
+    return b;
+}
+
+TEST(MessageCodecTest, RefusesValuesNestedDeeperThanTheProtocolBeforeParsing) {
+    struct Case {
+        std::size_t depth;
+        const char* error;
+    };
+    // The message is one level and its argument list a second; lists in it are refused by
+    // the field checks up to four levels, and before parsing past that.
+    const Case cases[] = {
+        {1, ""},
+        {3, "field 'a' holds a bad argument"},
+        {4, "values nested too deep"},
+        {kMaxMessageBytes - 64, "values nested too deep"},  // deep enough to overflow a stack
+    };
+    for (const auto& c : cases) {
+        DecodeError error;
+        auto m = decodeClientMessage(nestedCall(c.depth), &error);
+        EXPECT_EQ(m.has_value(), c.error[0] == '\0') << c.depth;
+        EXPECT_EQ(error.text, c.error) << c.depth;
+    }
+    // A deep map of maps, wider than one byte of length, is refused the same way.
+    Bytes maps = {0x81, 0xa1, 'v'};
+    for (int i = 0; i < 6; ++i) {
+        maps.insert(maps.end(), {0xde, 0x00, 0x01, 0xa1, 'k'});
+    }
+    maps.push_back(0x01);
+    DecodeError error;
+    EXPECT_FALSE(decodeServerMessage(maps, &error));
+    EXPECT_EQ(error.text, "values nested too deep");
+}
+
 }  // namespace
 }  // namespace village
