@@ -20,7 +20,10 @@ release: deps
 test: build
 	@ctest --preset debug -j $(JOBS)
 
-play: release
+# Only the game itself: the tests and benchmarks are left for `make test` and `make bench`.
+play: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target village
 	@./build/release/src/app/village $(ARGS)
 
 bench: release

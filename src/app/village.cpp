@@ -28,9 +28,11 @@
 #include "platform/base/debug_log.h"
 #include "platform/base/paths.h"
 #include "platform/scene/engine.h"
+#include "platform/scene/scene_loader.h"
 #include "platform/scene/state_dump.h"
 #include "platform/sdl/game_window.h"
 #include "platform/sdl/sdl_audio.h"
+#include "scenes/registry.h"
 #include "server/room_server.h"
 
 // Sanitizer builds: D-Bus, which SDL's desktop integration opens, keeps a buffer until exit.
@@ -71,6 +73,11 @@ template <class T>
 bool number(const std::string& text, T* out) {
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), *out);
     return ec == std::errc() && ptr == text.data() + text.size();
+}
+
+bool isDigits(const std::string& text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool size(const std::string& text, int* w, int* h) {
@@ -128,7 +135,15 @@ std::optional<VillageOptions> parse(const std::vector<std::string>& args, std::s
             }
         } else if (a == "--host") {
             o.host = true;
-            if (i + 1 < args.size() && number(args[i + 1], &o.hostPort)) ++i;
+            // The port is optional: the next word is taken as one when it is a number.
+            if (i + 1 < args.size() && isDigits(args[i + 1])) {
+                int port = 0;
+                if (!number(args[++i], &port) || port < 1 || port > 65535) {
+                    *error = "--host " + args[i] + ": the port is out of range (1 to 65535)";
+                    return std::nullopt;
+                }
+                o.hostPort = static_cast<std::uint16_t>(port);
+            }
         } else if (a == "--server") {
             if (!value(&o.server) || !hostPort(o.server)) {
                 if (error->empty()) *error = "--server takes HOST:PORT";
@@ -233,6 +248,19 @@ int main(int argc, char** argv) {
     }
     const VillageOptions& o = *options;
 
+    {
+        // A scene that does not exist is refused before a window opens.
+        village::SceneLoader scenes;
+        if (!village::registerScenes(scenes, village::dataFolder(), &error)) {
+            std::cerr << "village: no scenes: " << error << "\n";
+            return 1;
+        }
+        if (!scenes.has(o.scene)) {
+            std::cerr << "village: no scene " << o.scene << "\n";
+            return 2;
+        }
+    }
+
     village::WindowOptions wo;
     wo.width = o.width;
     wo.height = o.height;
@@ -271,6 +299,7 @@ int main(int argc, char** argv) {
         for (const std::string& e : errors) village::debugLog(e);
         engine.setAudio(audio);
     } else {
+        std::cerr << "village: " << soundError << "; playing without sound\n";
         village::debugLog(soundError + "; playing without sound");
     }
 
@@ -292,10 +321,6 @@ int main(int argc, char** argv) {
         engine.addSystem(village::FramePhase::Render, [&engine, path = o.stateFile] {
             if (engine.time().frameCount() % 10 == 0) writeState(path, gameState(engine));
         });
-    }
-    if (!engine.loader().has(o.scene)) {
-        std::cerr << "village: no scene " << o.scene << "\n";
-        return 2;
     }
     engine.loader().load(o.scene);
     const int status = window->run(engine);

@@ -284,6 +284,31 @@ TEST(WindowE2ETest, ProgressIsKeptBetweenLaunches) {
     underDisplay("ProgressIsKeptBetweenLaunches", progressIsKeptBetweenLaunches);
 }
 
+// The command line answers before any window or demo: help wherever it stands, bad ports and
+// unknown scenes refused with a reason.
+TEST(WindowE2ETest, TheCommandLineIsCheckedBeforeAWindowOpens) {
+    struct Case {
+        const char* args;
+        const char* says;
+        int status;
+    } cases[] = {
+        {"--windowed 800x600 --help", "usage: village", 0},
+        {"--host 99999", "the port is out of range (1 to 65535)", 2},
+        {"--scene 99", "no scene 99", 2},
+        {"--frames", "--frames needs a value", 2},
+    };
+    for (const Case& c : cases) {
+        const std::string out =
+            capture("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 " +
+                    std::string(VILLAGE_BIN_DIR) + "/village " + c.args + " 2>&1; echo status=$?");
+        EXPECT_NE(out.find(c.says), std::string::npos) << c.args << ": " << out;
+        EXPECT_NE(out.find("status=" + std::to_string(c.status)), std::string::npos)
+            << c.args << ": " << out;
+        EXPECT_EQ(out.find("running the headless demo"), std::string::npos)
+            << c.args << ": " << out;
+    }
+}
+
 // With no display the game plays its demo on a store of its own and leaves the profile alone.
 TEST(WindowE2ETest, TheHeadlessDemoLeavesTheProfileAlone) {
     const std::string xdg = tempFolder();
