@@ -2,6 +2,7 @@
 
 #include "core/colletion.h"
 #include "platform/scene/operations.h"
+#include "platform/scene/scene.h"
 #include "services/AdsManager.h"
 
 namespace village {
