@@ -15,12 +15,13 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: village-server --port P [--bind ADDR] [--max-rooms N] [--log FILE] "
-    "[--status-port P]\n"
+    "[--status-port P] [--status-bind ADDR]\n"
     "  --port P         UDP port of the room service (0 takes a free one)\n"
     "  --bind ADDR      IPv4 address to listen on (default 0.0.0.0)\n"
     "  --max-rooms N    rooms open at once (default 1000)\n"
     "  --log FILE       append the server log to FILE\n"
-    "  --status-port P  TCP port answering GET /healthz and /stats\n";
+    "  --status-port P  TCP port answering GET /healthz and /stats\n"
+    "  --status-bind ADDR  IPv4 address of the status port (default 127.0.0.1)\n";
 
 int usage(const char* problem) {
     std::fprintf(stderr, "village-server: %s\n%s", problem, kUsage);
@@ -59,6 +60,8 @@ int main(int argc, char** argv) {
         } else if (flag == "--max-rooms") {
             if (!parseInt(value, 1, 100000, &n)) return usage("bad --max-rooms");
             options.config.maxRooms = static_cast<int>(n);
+        } else if (flag == "--status-bind") {
+            options.statusBindAddress = value;
         } else if (flag == "--bind") {
             options.bindAddress = value;
         } else if (flag == "--log") {

@@ -53,7 +53,7 @@ bool RoomServer::start(const RoomServerOptions& options, std::string* error) {
     port_ = transport->boundPort();
     if (options.statusPort >= 0 &&
         !status_.start(
-            options.bindAddress, static_cast<std::uint16_t>(options.statusPort),
+            options.statusBindAddress, static_cast<std::uint16_t>(options.statusPort),
             [this] { return stats_.toJson(); }, error))
         return false;
     stopping_ = false;

@@ -19,6 +19,8 @@ struct RoomServerOptions {
     std::string bindAddress = "127.0.0.1";
     std::uint16_t port = 0;  // 0 takes a free port; see RoomServer::port()
     int statusPort = -1;     // -1 for none, 0 for a free one
+    // The status port answers on loopback unless told otherwise: /stats is for the operator.
+    std::string statusBindAddress = "127.0.0.1";
     ServerConfig config;
 };
 

@@ -6,14 +6,22 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <vector>
 
 namespace village {
 namespace {
 
 constexpr std::size_t kMaxRequestBytes = 2048;
-constexpr int kRequestDeadlineMs = 1000;
+// A probe on loopback sends its request at once; a connection that has not within this long
+// is closed, so idle ones cannot hold the port.
+constexpr int kRequestDeadlineMs = 200;
+// Connections served at once; past it the oldest is closed to make room.
+constexpr std::size_t kMaxConnections = 64;
 
 std::string reply(int code, const char* reason, const std::string& type, const std::string& body) {
     return "HTTP/1.0 " + std::to_string(code) + " " + reason + "\r\nContent-Type: " + type +
@@ -42,13 +50,14 @@ bool StatusHttp::start(const std::string& bindAddress, std::uint16_t port, Stats
     addr.sin_port = htons(port);
     if (::inet_pton(AF_INET, bindAddress.c_str(), &addr.sin_addr) != 1 ||
         ::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-        ::listen(listenFd_, 16) != 0) {
+        ::listen(listenFd_, 128) != 0) {
         if (error)
             *error = "cannot listen for status on " + bindAddress + ":" + std::to_string(port);
         ::close(listenFd_);
         listenFd_ = -1;
         return false;
     }
+    ::fcntl(listenFd_, F_SETFL, ::fcntl(listenFd_, F_GETFL) | O_NONBLOCK);
     socklen_t len = sizeof addr;
     ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len);
     port_ = ntohs(addr.sin_port);
@@ -64,40 +73,76 @@ void StatusHttp::stop() {
     listenFd_ = -1;
 }
 
+// Serves every open connection together from one poll loop, each read until the end of the
+// headers, the bound or its deadline, then answered and closed.
 void StatusHttp::run() {
-    while (!stopping_) {
-        pollfd p{listenFd_, POLLIN, 0};
-        if (::poll(&p, 1, 100) <= 0) continue;
-        int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) continue;
-        serve(fd);
-        ::close(fd);
-    }
-}
-
-// One request per connection, read until the end of the headers, the bound or the deadline.
-void StatusHttp::serve(int fd) {
     using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(kRequestDeadlineMs);
-    std::string request;
-    char buffer[512];
-    bool tooLong = false;
-    while (request.find("\r\n\r\n") == std::string::npos &&
-           request.find("\n\n") == std::string::npos) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0 || stopping_) return;
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) return;
-        ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n <= 0) break;
-        request.append(buffer, static_cast<std::size_t>(n));
-        if (request.size() > kMaxRequestBytes) {
-            tooLong = true;
-            break;
+    struct Client {
+        int fd;
+        Clock::time_point deadline;
+        std::string request;
+    };
+    std::vector<Client> clients;
+    std::vector<pollfd> fds;
+    while (!stopping_) {
+        fds.assign(1, pollfd{listenFd_, POLLIN, 0});
+        for (const Client& c : clients) fds.push_back(pollfd{c.fd, POLLIN, 0});
+        int wait = 100;
+        const auto now = Clock::now();
+        for (const Client& c : clients) {
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(c.deadline - now).count();
+            wait = std::clamp(static_cast<int>(left), 0, wait);
+        }
+        if (::poll(fds.data(), fds.size(), wait) < 0) continue;
+        std::vector<bool> done(clients.size(), false);
+        for (std::size_t i = 0; i < clients.size(); ++i) {
+            Client& c = clients[i];
+            const short events = fds[i + 1].revents;
+            if (events & POLLIN) {
+                char buffer[512];
+                ssize_t n = ::recv(c.fd, buffer, sizeof buffer, 0);
+                if (n <= 0) {
+                    done[i] = true;
+                    continue;
+                }
+                c.request.append(buffer, static_cast<std::size_t>(n));
+                if (c.request.size() > kMaxRequestBytes) {
+                    answer(c.fd, reply(400, "Bad Request", "text/plain", "request too long\n"));
+                    done[i] = true;
+                } else if (c.request.find("\r\n\r\n") != std::string::npos ||
+                           c.request.find("\n\n") != std::string::npos) {
+                    answer(c.fd, respond(c.request, stats_ ? stats_() : "{}"));
+                    done[i] = true;
+                }
+            } else if (events & (POLLERR | POLLHUP)) {
+                done[i] = true;
+            }
+            if (Clock::now() >= c.deadline) done[i] = true;  // a trickle gets no longer
+        }
+        for (std::size_t i = clients.size(); i-- > 0;) {
+            if (!done[i]) continue;
+            ::close(clients[i].fd);
+            clients.erase(clients.begin() + static_cast<long>(i));
+        }
+        if (fds[0].revents & POLLIN) {
+            for (;;) {
+                int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+                if (fd < 0) break;
+                if (clients.size() >= kMaxConnections) {
+                    ::close(clients.front().fd);
+                    clients.erase(clients.begin());
+                }
+                clients.push_back(
+                    Client{fd, Clock::now() + std::chrono::milliseconds(kRequestDeadlineMs), {}});
+            }
         }
     }
-    std::string out = tooLong ? reply(400, "Bad Request", "text/plain", "request too long\n")
-                              : respond(request, stats_ ? stats_() : "{}");
+    for (const Client& c : clients) ::close(c.fd);
+}
+
+// The reply is a few hundred bytes: it fits the socket's buffer, so a send never waits.
+void StatusHttp::answer(int fd, const std::string& out) {
     std::size_t sent = 0;
     while (sent < out.size()) {
         ssize_t n = ::send(fd, out.data() + sent, out.size() - sent, MSG_NOSIGNAL);

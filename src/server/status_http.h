@@ -1,7 +1,7 @@
 #pragma once
 // The status port an orchestrator polls: a tiny HTTP/1.0 responder for GET /healthz and
-// GET /stats on a TCP socket of its own thread. Anything else gets 404 or 400; a request is read
-// up to a small bound and a short deadline, then the connection is closed.
+// GET /stats on a TCP socket of its own thread. Anything else gets 404 or 400; connections are
+// served together, each read up to a small bound and a short deadline, then closed.
 
 #include <atomic>
 #include <cstdint>
@@ -31,7 +31,7 @@ class StatusHttp {
 
   private:
     void run();
-    void serve(int fd);
+    static void answer(int fd, const std::string& reply);
 
     int listenFd_ = -1;
     std::uint16_t port_ = 0;

@@ -4,11 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <fstream>
 #include <sstream>
@@ -276,16 +276,22 @@ TEST_F(ServerE2eTest, StatusPortAnswersHealthAndStatsAndNothingElse) {
         EXPECT_EQ(reply.substr(0, c.status.size()), c.status) << c.request.substr(0, 30);
         EXPECT_THAT(reply, HasSubstr(c.body));
     }
-    // A client that connects and says nothing does not hold the port.
-    int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    // Clients that connect and say nothing do not hold the port: with ten of them open, a
+    // probe is still answered well within its client's three-second wait.
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_port = htons(server.statusPort());
     ::inet_pton(AF_INET, "127.0.0.1", &addr.sin_addr);
-    ASSERT_EQ(::connect(silent, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    std::vector<int> silent;
+    for (int i = 0; i < 10; ++i) {
+        silent.push_back(::socket(AF_INET, SOCK_STREAM, 0));
+        ASSERT_EQ(::connect(silent.back(), reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    }
     EXPECT_THAT(httpExchange(server.statusPort(), "GET /healthz HTTP/1.0\r\n\r\n"),
                 HasSubstr("ok"));
-    ::close(silent);
+    EXPECT_THAT(httpExchange(server.statusPort(), "GET /stats HTTP/1.0\r\n\r\n"),
+                HasSubstr("\"handshakes\":0"));
+    for (int fd : silent) ::close(fd);
 }
 
 TEST_F(ServerE2eTest, SigtermShutsDownCleanlyAndTheLogHoldsNoSecrets) {
@@ -323,6 +329,7 @@ TEST(ServerFlagsTest, BadFlagsGiveUsageAndStatusTwo) {
         {"--port", "1", "--max-rooms", "0"},
         {"--port", "1", "--status-port", "-3"},
         {"--port", "1", "--verbose", "1"},
+        {"--port", "1", "--status-bind"},
     };
     for (const auto& args : bad) {
         std::string joined;
