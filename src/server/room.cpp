@@ -56,7 +56,11 @@ void Room::removeObjectsOf(int actor) {
             ++it;
         }
     }
-    std::erase_if(buffered, [&](const BufferedEvent& e) { return gone.count(e.object) > 0; });
+    std::erase_if(buffered, [&](const BufferedEvent& e) {
+        if (!gone.count(e.object)) return false;
+        bufferedBytes -= e.bytes->size();
+        return true;
+    });
 }
 
 bool Room::electMaster() {

@@ -44,6 +44,7 @@ class Room {
     std::map<int, Seat> seats;
     int nextActor = 1;
     std::deque<BufferedEvent> buffered;
+    std::size_t bufferedBytes = 0;  // the encoded size of everything in `buffered`
 
     int activeCount() const;
     Seat* seat(int actor);

@@ -66,6 +66,8 @@ void RoomService::handle(const TransportEvent& event) {
             break;
         }
     }
+    pushRoomList();
+    dropSlowClients();
 }
 
 void RoomService::connected(PeerId peer) {
@@ -75,9 +77,11 @@ void RoomService::connected(PeerId peer) {
     c.address = address;
     c.tokens = config_.messageBurst;
     c.refilledMs = now();
+    c.lastHeardMs = c.refilledMs;
     if (static_cast<int>(connections_.size()) >= config_.maxClients ||
         perAddress_[address] >= config_.maxPeersPerAddress) {
-        log("refused a connection from " + address + ": too many connections");
+        std::string line = "refused a connection from " + address + ": too many connections";
+        if (connectionRefusalLog_.allow(now(), line)) log(line);
         stats_.refusals++;
         send(peer, ErrorMsg{ErrorCode::LimitReached, "too many connections", -1});
         transport_.disconnect(peer);
@@ -99,6 +103,22 @@ void RoomService::disconnected(PeerId peer) {
     stats_.clients = static_cast<std::int64_t>(connections_.size());
 }
 
+// Clients that stopped reading: their queue is thrown away and their seat kept for the
+// room's time-to-live, as for any other drop.
+void RoomService::dropSlowClients() {
+    while (!slow_.empty()) {
+        PeerId peer = *slow_.begin();
+        slow_.erase(slow_.begin());
+        auto it = connections_.find(peer);
+        if (it == connections_.end()) continue;
+        log("dropped client " + std::to_string(peer) + " (" + it->second.address +
+            "): too much unacknowledged data queued for it");
+        stats_.slowClientsDropped++;
+        transport_.disconnectNow(peer);
+        disconnected(peer);
+    }
+}
+
 void RoomService::closeAll() {
     for (auto& [peer, c] : connections_) transport_.disconnect(peer);
     transport_.flush();
@@ -116,13 +136,21 @@ bool RoomService::takeToken(Connection& c) {
 
 void RoomService::received(Connection& c, const std::vector<std::uint8_t>& bytes) {
     stats_.messages++;
+    const std::int64_t t = now();
+    c.lastHeardMs = t;
     if (!takeToken(c)) {
         stats_.refusals++;
-        // One reply a second at most, so a flood does not turn into a flood of replies.
-        if (now() - c.lastRateReplyMs >= 1000) {
-            c.lastRateReplyMs = now();
-            log("rate limited client " + std::to_string(c.peer) + " (" + c.address + ")");
+        // One reply and one line a second at most, so a flood does not turn into a flood of
+        // replies; the line says how many were refused since the last one.
+        if (t - c.lastRateReplyMs >= 1000) {
+            c.lastRateReplyMs = t;
+            std::string line =
+                "rate limited client " + std::to_string(c.peer) + " (" + c.address + ")";
+            if (c.refusalLog.allow(t, line)) log(line);
             send(c.peer, ErrorMsg{ErrorCode::RateLimited, "too many messages", -1});
+        } else {
+            std::string unused;
+            c.refusalLog.allow(t, unused);
         }
         return;
     }
@@ -173,27 +201,31 @@ void RoomService::dispatch(Connection& c, const ClientMessage& message) {
 
 void RoomService::refuse(Connection& c, int request, ErrorCode code, const std::string& text) {
     stats_.refusals++;
-    log("refused " + std::string(request >= 0 ? clientMessageName(request) : "a message") +
-        " from client " + std::to_string(c.peer) + " (" + c.address + "): " + errorName(code) +
-        ": " + text);
+    if (DebugLog::enabled()) {
+        std::string line = "refused " +
+                           std::string(request >= 0 ? clientMessageName(request) : "a message") +
+                           " from client " + std::to_string(c.peer) + " (" + c.address +
+                           "): " + errorName(code) + ": " + text;
+        if (c.refusalLog.allow(now(), line)) log(line);
+    }
     send(c.peer, ErrorMsg{code, text.substr(0, kMaxErrorTextBytes), request});
 }
 
 // ---- sending ----
 
 void RoomService::sendBytes(PeerId peer, const Bytes& bytes) {
+    if (slow_.count(peer)) return;
     transport_.send(peer, bytes);
+    if (transport_.queuedBytes(peer) > config_.maxQueuedBytesPerClient) slow_.insert(peer);
 }
 
 void RoomService::send(PeerId peer, const ServerMessage& message) {
     sendBytes(peer, encodeMessage(message));
 }
 
-std::shared_ptr<const Bytes> RoomService::broadcastBytes(Room& room, Bytes bytes, int exceptActor) {
-    auto shared = std::make_shared<const Bytes>(std::move(bytes));
+void RoomService::broadcastBytes(Room& room, const Bytes& bytes, int exceptActor) {
     for (const auto& [actor, seat] : room.seats)
-        if (seat.active && actor != exceptActor) sendBytes(seat.peer, *shared);
-    return shared;
+        if (seat.active && actor != exceptActor) sendBytes(seat.peer, bytes);
 }
 
 void RoomService::broadcast(Room& room, const ServerMessage& message, int exceptActor) {
@@ -201,16 +233,32 @@ void RoomService::broadcast(Room& room, const ServerMessage& message, int except
 }
 
 void RoomService::lobbyChanged() {
-    bool anyone = std::any_of(connections_.begin(), connections_.end(),
-                              [](const auto& c) { return c.second.inLobby; });
-    if (!anyone) return;
+    roomListDirty_ = true;
+}
+
+RoomListMsg RoomService::roomList() const {
     RoomListMsg list;
     for (const auto& [name, room] : rooms_) {
         if (!room->listed()) continue;
         list.rooms.push_back(room->info());
         if (list.rooms.size() >= kMaxListedRooms) break;
     }
-    Bytes bytes = encodeMessage(list);
+    return list;
+}
+
+// Changes to rooms are gathered into one list at most every roomListIntervalMs: with every
+// seat and flag change pushing the whole list to every lobby client, a busy server would spend
+// its time and its clients' links on lists nobody reads before the next one.
+void RoomService::pushRoomList() {
+    if (!roomListDirty_) return;
+    const std::int64_t t = now();
+    if (t - lastRoomListMs_ < config_.roomListIntervalMs) return;
+    roomListDirty_ = false;
+    lastRoomListMs_ = t;
+    bool anyone = std::any_of(connections_.begin(), connections_.end(),
+                              [](const auto& c) { return c.second.inLobby; });
+    if (!anyone) return;
+    Bytes bytes = encodeMessage(roomList());
     for (const auto& [peer, c] : connections_)
         if (c.inLobby) sendBytes(peer, bytes);
 }
@@ -247,13 +295,7 @@ void RoomService::onJoinLobby(Connection& c) {
         return refuse(c, requestOf<JoinLobbyMsg>(), ErrorCode::AlreadyInRoom, "in a room");
     c.inLobby = true;
     send(c.peer, LobbyJoinedMsg{});
-    RoomListMsg list;
-    for (const auto& [name, room] : rooms_) {
-        if (!room->listed()) continue;
-        list.rooms.push_back(room->info());
-        if (list.rooms.size() >= kMaxListedRooms) break;
-    }
-    send(c.peer, list);
+    send(c.peer, roomList());
 }
 
 void RoomService::onLeaveLobby(Connection& c) {
@@ -370,14 +412,24 @@ void RoomService::onRejoin(Connection& c, const RejoinMsg& m) {
         return refuse(c, request, ErrorCode::BadToken, "no seat for that token");
     Room& room = *it->second;
     if (seat->active) {
-        // The old connection has not noticed it is gone yet; the token holder takes over.
         auto old = connections_.find(seat->peer);
+        // A seat whose player is still there is not up for grabs, whoever holds its token;
+        // the player's client pings every second.
+        if (old != connections_.end() && now() - old->second.lastHeardMs < config_.rejoinAliveMs)
+            return refuse(c, request, ErrorCode::AlreadyInRoom,
+                          "the seat's player is still connected; try again in a few seconds");
+        // The old connection has gone quiet (a crashed or restarted client): the token holder
+        // takes over, and the old connection is told why before it goes.
         if (old != connections_.end()) {
             old->second.room.clear();
             old->second.actor = 0;
+            send(seat->peer, ErrorMsg{ErrorCode::BadToken,
+                                      "your seat was taken over with its rejoin token", -1});
             transport_.disconnect(seat->peer);
         }
     }
+    // A token opens the seat once: a copy of the old one is worth nothing after this.
+    seat->token = newToken();
     const bool wasActive = seat->active;
     seat->active = true;
     seat->peer = c.peer;
@@ -440,6 +492,8 @@ void RoomService::afterSeatChange(Room& room) {
 }
 
 void RoomService::tick() {
+    pushRoomList();
+    dropSlowClients();
     const std::int64_t t = now();
     std::vector<std::pair<std::string, int>> expired;
     for (const auto& [name, room] : rooms_)
@@ -518,14 +572,41 @@ void RoomService::onInstantiate(Connection& c, const InstantiateMsg& m) {
     }
     if (room->objectCountOf(c.actor) >= config_.maxObjectsPerPlayer)
         return refuse(c, request, ErrorCode::LimitReached, "too many objects");
-    if (static_cast<int>(room->buffered.size()) >= config_.maxBufferedCallsPerRoom)
-        return refuse(c, request, ErrorCode::LimitReached, "room buffer full");
+    auto created = std::make_shared<const Bytes>(encodeMessage(
+        ObjectCreatedMsg{c.actor, m.templateName, m.position, m.rotation, m.viewIds}));
+    if (!buffer(*room, created, m.viewIds.front())) return;
     room->addObject(c.actor, m.viewIds);
-    auto bytes = broadcastBytes(
-        *room,
-        encodeMessage(ObjectCreatedMsg{c.actor, m.templateName, m.position, m.rotation, m.viewIds}),
-        c.actor);
-    room->buffered.push_back(BufferedEvent{bytes, m.viewIds.front()});
+    broadcastBytes(*room, *created, c.actor);
+}
+
+bool RoomService::buffer(Room& room, std::shared_ptr<const Bytes> bytes, int object) {
+    if (static_cast<int>(room.buffered.size()) >= config_.maxBufferedCallsPerRoom ||
+        room.bufferedBytes + bytes->size() > config_.maxBufferedBytesPerRoom) {
+        // Refusing the call would leave the two sides of the match out of step for good, and a
+        // joiner could never be shown the whole match; it ends here instead.
+        endRoom(room, "the match has sent more than a room keeps; it ends here");
+        return false;
+    }
+    room.bufferedBytes += bytes->size();
+    room.buffered.push_back(BufferedEvent{std::move(bytes), object});
+    return true;
+}
+
+void RoomService::endRoom(Room& room, const std::string& why) {
+    log("room '" + room.name + "' ended: " + why);
+    stats_.refusals++;
+    for (const auto& [actor, seat] : room.seats) {
+        auto it = connections_.find(seat.peer);
+        if (!seat.active || it == connections_.end()) continue;
+        it->second.room.clear();
+        it->second.actor = 0;
+        send(seat.peer, ErrorMsg{ErrorCode::LimitReached, why, -1});
+        transport_.disconnect(seat.peer);
+    }
+    const std::string name = room.name;
+    rooms_.erase(name);  // `room` is gone after this line
+    stats_.rooms = static_cast<std::int64_t>(rooms_.size());
+    lobbyChanged();
 }
 
 void RoomService::onCall(Connection& c, const CallMsg& m) {
@@ -536,12 +617,11 @@ void RoomService::onCall(Connection& c, const CallMsg& m) {
     if (owner == 0) return refuse(c, request, ErrorCode::UnknownObject, "no such object");
     if (owner != c.actor && config_.ownerOnlyCalls.count(m.method))
         return refuse(c, request, ErrorCode::NotOwner, "only the owner sends " + m.method);
-    if (m.buffered && static_cast<int>(room->buffered.size()) >= config_.maxBufferedCallsPerRoom)
-        return refuse(c, request, ErrorCode::LimitReached, "room buffer full");
+    auto call = std::make_shared<const Bytes>(
+        encodeMessage(CallReceivedMsg{c.actor, m.viewId, m.method, m.args}));
+    if (m.buffered && !buffer(*room, call, room->objectOf(m.viewId))) return;
     stats_.calls++;
-    auto bytes = broadcastBytes(
-        *room, encodeMessage(CallReceivedMsg{c.actor, m.viewId, m.method, m.args}), c.actor);
-    if (m.buffered) room->buffered.push_back(BufferedEvent{bytes, room->objectOf(m.viewId)});
+    broadcastBytes(*room, *call, c.actor);
 }
 
 }  // namespace village

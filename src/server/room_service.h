@@ -9,9 +9,11 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/net/message_codec.h"
 #include "platform/net/transport.h"
+#include "server/log_limiter.h"
 #include "server/room.h"
 #include "server/server_config.h"
 #include "server/server_stats.h"
@@ -47,6 +49,8 @@ class RoomService {
         double tokens = 0;  // rate limit bucket, in messages
         std::int64_t refilledMs = 0;
         std::int64_t lastRateReplyMs = -1'000'000;
+        std::int64_t lastHeardMs = 0;  // the last message from it, pings included
+        LogLimiter refusalLog;
     };
 
     void connected(PeerId peer);
@@ -76,13 +80,19 @@ class RoomService {
     void leaveSeat(Room& room, int actor);
     void dropSeat(Room& room, int actor);
     void afterSeatChange(Room& room);
+    // Buffers an event for replay, or ends the match when the room's buffer is full.
+    bool buffer(Room& room, std::shared_ptr<const Bytes> bytes, int object);
+    void endRoom(Room& room, const std::string& why);
+    void dropSlowClients();
+    void pushRoomList();
+    RoomListMsg roomList() const;
     Room* roomOf(Connection& c);
 
     void refuse(Connection& c, int request, ErrorCode code, const std::string& text);
     void send(PeerId peer, const ServerMessage& message);
     void sendBytes(PeerId peer, const Bytes& bytes);
     void broadcast(Room& room, const ServerMessage& message, int exceptActor = 0);
-    std::shared_ptr<const Bytes> broadcastBytes(Room& room, Bytes bytes, int exceptActor);
+    void broadcastBytes(Room& room, const Bytes& bytes, int exceptActor);
     void lobbyChanged();
     std::string newToken();
     void log(const std::string& text) const;
@@ -94,7 +104,10 @@ class RoomService {
     std::unordered_map<PeerId, Connection> connections_;
     std::map<std::string, std::unique_ptr<Room>> rooms_;
     std::unordered_map<std::string, int> perAddress_;
-    std::uint64_t tokenCounter_ = 0;
+    std::unordered_set<PeerId> slow_;  // past their send cap, dropped after the current event
+    bool roomListDirty_ = false;
+    std::int64_t lastRoomListMs_ = -1'000'000;
+    LogLimiter connectionRefusalLog_;
 };
 
 }  // namespace village

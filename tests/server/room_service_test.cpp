@@ -64,6 +64,8 @@ TEST(RoomServiceTest, CreateJoinAndAFullRoom) {
     EXPECT_TRUE(a.rec.saw("entered 2 Bob"));
     ASSERT_NE(b.net->player(1), nullptr);
     EXPECT_EQ(b.net->player(1)->nickname, "Ann");
+    EXPECT_FALSE(watcher.rec.saw("rooms r:2/2"));  // lists go out a few times a second
+    f.advance(250);
     EXPECT_TRUE(watcher.rec.saw("rooms r:2/2"));
 
     TestClient& c = f.client("Cid");
@@ -89,7 +91,7 @@ TEST(RoomServiceTest, ClosedAndHiddenRoomsAreNotOffered) {
     f.pump();
     EXPECT_TRUE(b.rec.saw("rooms r:1/2"));
     a.net->setRoomOpen(false);
-    f.pump();
+    f.advance(250);
     EXPECT_FALSE(a.net->roomOpen());
     EXPECT_EQ(b.rec.lines.back(), "rooms");
     b.net->leaveLobby();

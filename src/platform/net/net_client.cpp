@@ -402,7 +402,11 @@ void NetClient::handleError(const ErrorMsg& error) {
     state_ = stateBeforeJoin_;
     Pending kind = pending_;
     pending_ = Pending::None;
-    if (kind == Pending::Rejoin && error.code != ErrorCode::RateLimited) seat_.reset();
+    // A rejoin refused for a rate limit, or because the seat's old connection still looks
+    // alive to the server, may be tried again; any other refusal means the seat is gone.
+    if (kind == Pending::Rejoin && error.code != ErrorCode::RateLimited &&
+        error.code != ErrorCode::AlreadyInRoom)
+        seat_.reset();
     switch (kind) {
         case Pending::Create:
             listener_->onCreateRoomFailed(error.code, error.text);
