@@ -6,6 +6,7 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/operations.h"
 #include "platform/settings/settings.h"
+#include "platform/ui/button.h"
 
 namespace village {
 namespace {
@@ -41,6 +42,7 @@ void audioManage::awake() {
         return;
     }
     instance = this;
+    clickUnvoicedPresses();
     scene().dontDestroyOnLoad(gameObject());
     for (sound& s : sounds) {
         auto& player = gameObject().addComponent<AudioSource>();
@@ -104,7 +106,10 @@ void audioManage::play(std::string name) {
     if (name == "fight") name += std::to_string(engine().random().range(0, 4));
     debugLog(name);
     if (sound* s = find(name)) {
-        if (AudioSource* player = s->source.get()) player->play();
+        if (AudioSource* player = s->source.get()) {
+            player->play();
+            ++plays_;
+        }
     }
 }
 
@@ -112,6 +117,15 @@ void audioManage::stop(const std::string& name) {
     if (sound* s = find(name)) {
         if (AudioSource* player = s->source.get()) player->stop();
     }
+}
+
+void audioManage::clickUnvoicedPresses() {
+    Button::setPressHook([](const std::function<bool()>& run) {
+        audioManage* a = instance;
+        const std::uint64_t before = a ? a->plays_ : 0;
+        // The press may load a scene or end the manager: ask for the survivor afterwards.
+        if (run() && a && instance == a && a->plays_ == before) a->clickSound();
+    });
 }
 
 void audioManage::clickSound() {

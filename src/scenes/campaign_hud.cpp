@@ -6,6 +6,7 @@
 #include "core/mainMenu.h"
 #include "platform/ui/button.h"
 #include "platform/ui/panel.h"
+#include "scenes/sound_switches.h"
 
 namespace village {
 namespace {
@@ -124,6 +125,10 @@ CampaignHud buildCampaignHud(Scene& scene, spondAll& hub, back& retreat, mainMen
     button(scene, "restart", box(760, 560, 400, 110), "RESTART", "R", hud.pauseMenu)
         .bind(menu, "restartGame");
     button(scene, "quit", box(760, 700, 400, 110), "MENU", "Q", hud.pauseMenu).bind(menu, "Quit");
+    // The menu's switches, so that a level can be quietened without leaving it.
+    WidgetLayout music{box(820, 850, 120, 120), 36, "MUSIC", "M"};
+    WidgetLayout sound{box(980, 850, 120, 120), 36, "SOUND", "N"};
+    addSoundSwitches(scene, music, sound, hud.pauseMenu);
 
     hud.winMenu = &panel(scene, "win menu", "VICTORY", {0.05f, 0.2f, 0.05f, 0.75f});
     const char* rewards[] = {"COINS", "GEMS", "UPGRADE POINTS"};

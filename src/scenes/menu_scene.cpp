@@ -1,8 +1,8 @@
-#include "audio_ui/audioManage.h"
 #include "core/colletion.h"
 #include "core/load.h"
 #include "platform/ui/button.h"
 #include "scenes/scene_parts.h"
+#include "scenes/sound_switches.h"
 
 namespace village {
 namespace {
@@ -13,15 +13,6 @@ Button& addButton(Scene& scene, const char* name, const WidgetLayout& w) {
     b.label = w.label;
     b.shortcut = w.shortcut;
     return b;
-}
-
-// The sound manager came with the start scene and lives on, so the switches reach whichever
-// one is alive when they are pressed.
-void bindToSoundManager(Button& b, const char* operation) {
-    b.actionName = operation;
-    b.action = [op = std::string(operation)] {
-        if (audioManage::instance) audioManage::instance->call(op);
-    };
 }
 
 }  // namespace
@@ -42,8 +33,7 @@ void buildMenuScene(Scene& scene, const MenuLayout& layout) {
         .bind(loader, "levelLoad", std::to_string(layout.campaign.scene - 1));
     addButton(scene, "duel", layout.duel)
         .bind(loader, "levelLoad", std::to_string(layout.duel.scene - 1));
-    bindToSoundManager(addButton(scene, "music", layout.music), "MusicVoioumChange");
-    bindToSoundManager(addButton(scene, "sound", layout.sound), "voloumChange");
+    addSoundSwitches(scene, layout.music, layout.sound);
 }
 
 }  // namespace village

@@ -7,6 +7,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/base/debug_log.h"
 #include "platform/settings/settings.h"
+#include "platform/ui/button.h"
 
 namespace village {
 namespace {
@@ -167,6 +168,40 @@ TEST_F(AudioManageTest, DestroyingTheManagerClearsTheInstance) {
     engine.runFrames(1);
     EXPECT_EQ(audioManage::instance, nullptr);
     EXPECT_EQ(lastEvent("theme")->kind, Kind::Stop);
+}
+
+}  // namespace
+}  // namespace village
+
+namespace village {
+namespace {
+
+// Whatever a button runs, a press that made no sound of its own answers with one click.
+TEST_F(AudioManageTest, ButtonPressesWithoutASoundOfTheirOwnClick) {
+    audioManage& m = load(0);
+    struct Case {
+        const char* what;
+        std::function<void()> action;  // null: the button has nothing to run
+        bool shown;
+        int clicks;
+        int sells;
+    } cases[] = {
+        {"a silent action", [] {}, true, 1, 0},
+        {"an action that plays its own sound", [&m] { m.play("sell"); }, true, 0, 1},
+        {"a hidden button", [] {}, false, 0, 0},
+        {"a button with nothing to run", nullptr, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject& obj = engine.scene().createObject(c.what);
+        Button& b = obj.addComponent<Button>();
+        b.action = c.action;
+        obj.setActive(c.shown);
+        const int clicks = plays("click"), sells = plays("sell");
+        b.press();
+        EXPECT_EQ(plays("click") - clicks, c.clicks);
+        EXPECT_EQ(plays("sell") - sells, c.sells);
+    }
 }
 
 }  // namespace

@@ -11,8 +11,29 @@ void Button::bind(Behaviour& b, std::string operation, std::string argument) {
     actionArgument = std::move(argument);
 }
 
+namespace {
+Button::PressHook& pressHook() {
+    static Button::PressHook hook;
+    return hook;
+}
+}  // namespace
+
+void Button::setPressHook(PressHook hook) {
+    pressHook() = std::move(hook);
+}
+
 bool Button::press() {
     if (!interactable || !isActiveAndEnabled()) return false;
+    if (!action && !target.get()) return false;
+    // A copy: the hook may replace itself while a press runs.
+    const PressHook hook = pressHook();
+    if (!hook) return run();
+    bool ran = false;
+    hook([this, &ran] { return ran = run(); });
+    return ran;
+}
+
+bool Button::run() {
     if (action) {
         action();
         return true;

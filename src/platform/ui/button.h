@@ -30,7 +30,17 @@ class Button : public Widget {
     // has nothing to run.
     bool press();
 
+    // The game's common answer to a press, wrapped around every press that has something to
+    // run: it calls `run` (true when the action ran) and may answer after it, as the sound
+    // manager does with a click for presses that made no sound of their own. One screen, one
+    // answer: it is process-wide, like the touches. An empty hook runs presses bare.
+    using PressHook = std::function<void(const std::function<bool()>& run)>;
+    static void setPressHook(PressHook hook);
+
     void visit(Fields& f) override;
+
+  private:
+    bool run();
 };
 
 // The first shown button that runs `operation` with `argument`, or null.
