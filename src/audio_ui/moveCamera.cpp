@@ -12,7 +12,8 @@ void moveCamera::update() {
     const TouchInput& touches = TouchInput::device();
     if (!cam || touches.touchCount() < 1) return;
     const Touch first = touches.getTouch(0);
-    if (first.phase != TouchPhase::Moved) return;
+    // A finger that came down on a button or the joystick is steering, not looking around.
+    if (first.phase != TouchPhase::Moved || first.onInterface) return;
     const Vec2 p = cam->transform().position();
     float x = p.x - first.deltaPosition.x / kPixelsPerUnit;
     // A drag stops at the bound it heads for; one that heads back from beyond it is let through.

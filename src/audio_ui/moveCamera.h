@@ -1,7 +1,8 @@
 #pragma once
 // One-finger camera pan: while the first finger moves, the camera slides the other way by a
 // fiftieth of the finger's travel (reference pixels), so the field follows the finger. The
-// camera stays within x −40 … 40.
+// camera stays within x −40 … 40. A finger that came down on a button or the joystick pans
+// nothing.
 
 #include "platform/scene/behaviour.h"
 

@@ -26,15 +26,25 @@ void controler::start() {
 void controler::update() {
     const Vec2 d = joystick ? joystick->direction() : Vec2{};
     village::movement* legs = movement.get();
+    // A fighter left to its routine keeps the "run" its routine sets; only the held one's
+    // follows the stick, and a run the stick started ends when the unit is let go.
+    if (!iscontrol) {
+        if (stickRun_) {
+            if (Animator* a = animator.get()) a->SetBool("run", false);
+            stickRun_ = false;
+        }
+        return;
+    }
     if (isFighter) {
-        if (d.length() > kRunPush) {
-            if (Animator* a = animator.get()) a->SetBool("run", true);
-            if (iscontrol && legs) legs->moveVec(d.normalized() * 2, {});
+        const bool run = d.length() > kRunPush;
+        if (Animator* a = animator.get()) a->SetBool("run", run);
+        stickRun_ = run;
+        if (run) {
+            if (legs) legs->moveVec(d.normalized() * 2, {});
             return;
         }
-        if (Animator* a = animator.get()) a->SetBool("run", false);
     }
-    if (iscontrol && legs) legs->moveVec(d.normalized(), {});
+    if (legs) legs->moveVec(d.normalized(), {});
 }
 
 namespace {

@@ -32,6 +32,7 @@ class controler : public Behaviour {
 
   private:
     Ref<village::playerControler> selector;  // the scene's, found at start
+    bool stickRun_ = false;                  // the stick set "run" on the held fighter
 };
 
 }  // namespace village

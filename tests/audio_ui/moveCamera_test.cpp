@@ -61,5 +61,19 @@ TEST_F(MoveCameraTest, StopsAtTheBoundsItHeadsFor) {
     EXPECT_FLOAT_EQ(x(), -38);  // away from the bound again
 }
 
+TEST_F(MoveCameraTest, AFingerOnTheInterfacePansNothing) {
+    touches.press(1, {200, 700});
+    touches.holdForInterface(1);  // it came down on the joystick
+    drag(-100);
+    EXPECT_FLOAT_EQ(x(), 0);
+    touches.beginFrame();
+    touches.release(1, {100, 700});
+    engine.runFrames(1);
+    touches.beginFrame();
+    touches.press(1, {900, 500});  // the same finger, down again on the field
+    drag(-100);
+    EXPECT_FLOAT_EQ(x(), 2);
+}
+
 }  // namespace
 }  // namespace village

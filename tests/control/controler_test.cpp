@@ -34,24 +34,39 @@ TEST_F(ControlerTest, SpeedFollowsThePushOnlyForFighters) {
     }
 }
 
-TEST_F(ControlerTest, AtRestTheHeldUnitStopsAndFightersNotHeldStillRun) {
+TEST_F(ControlerTest, AtRestTheHeldUnitStopsAndOnlyTheHeldFighterRunsWithTheStick) {
     movement& held = walker("held", {-5, -1}, "sword");
     steer(held, true).iscontrol = true;
-    movement& other = walker("other", {-8, 0}, "sword");
-    steer(other, true);
+    // Fighters left to their routine keep the "run" their routine gives them.
+    movement& idle = walker("idle", {-8, 0}, "sword");
+    steer(idle, true);
+    movement& fighting = walker("fighting", {-9, 0}, "sword");
+    steer(fighting, true);
     engine.runFrames(1);
+    fighting.animator->SetBool("run", true);
     stick->setDirection({0, 0.9f});
     engine.runFrames(10);
     EXPECT_TRUE(held.ismove);
-    EXPECT_TRUE(other.animator->GetBool("run"));  // the joystick drives every steered fighter's run
-    EXPECT_FLOAT_EQ(other.transform().position().x, -8);
-    EXPECT_FLOAT_EQ(other.transform().position().y, 0);
+    EXPECT_TRUE(held.animator->GetBool("run"));
+    EXPECT_FALSE(idle.animator->GetBool("run"));
+    EXPECT_FLOAT_EQ(idle.transform().position().x, -8);
+    EXPECT_FLOAT_EQ(idle.transform().position().y, 0);
 
     stick->release();
     engine.runFrames(1);
     EXPECT_FALSE(held.ismove);
     EXPECT_FALSE(held.animator->GetBool("move"));
-    EXPECT_FALSE(other.animator->GetBool("run"));
+    EXPECT_FALSE(held.animator->GetBool("run"));
+    EXPECT_TRUE(fighting.animator->GetBool("run"));
+
+    // Let go while running: the stick's run ends with the hold.
+    stick->setDirection({0.9f, 0});
+    engine.runFrames(1);
+    ASSERT_TRUE(held.animator->GetBool("run"));
+    held.gameObject().getComponent<controler>()->iscontrol = false;
+    engine.runFrames(1);
+    EXPECT_FALSE(held.animator->GetBool("run"));
+    EXPECT_TRUE(fighting.animator->GetBool("run"));
 }
 
 }  // namespace

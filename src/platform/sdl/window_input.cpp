@@ -141,8 +141,11 @@ void WindowInput::handle(Scene& scene, const InputEvent& e) {
                 if (f.button && !usable(*f.button)) f.button = nullptr;
             }
             std::erase_if(fingers_, [&](const Finger& g) { return g.id == e.finger; });
-            // A button, once hit, swallows the touch: the world under it sees no tap.
-            f.travel = f.button || buttonAt(scene, e.position) ? kTapSlop * 100 : 0;
+            // A button, once hit, swallows the touch: the world under it sees no tap, and the
+            // field does not pan with it, nor with a finger on the joystick.
+            const bool onInterface = f.button || buttonAt(scene, e.position);
+            f.travel = onInterface ? kTapSlop * 100 : 0;
+            if (onInterface || f.stick) touches.holdForInterface(e.finger);
             fingers_.push_back(f);
             break;
         }

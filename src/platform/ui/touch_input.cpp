@@ -47,6 +47,10 @@ void TouchInput::move(long long finger, Vec2 position) {
     if (t->phase != TouchPhase::Began) t->phase = TouchPhase::Moved;
 }
 
+void TouchInput::holdForInterface(long long finger) {
+    if (Touch* t = find(finger)) t->onInterface = true;
+}
+
 void TouchInput::release(long long finger, Vec2 position, bool canceled) {
     Touch* t = find(finger);
     if (!t) return;

@@ -20,6 +20,7 @@ struct Touch {
     Vec2 position;
     Vec2 deltaPosition;  // since the last frame
     TouchPhase phase = TouchPhase::Began;
+    bool onInterface = false;  // came down on a button or the joystick: the field is not dragged
 };
 
 class TouchInput {
@@ -35,6 +36,8 @@ class TouchInput {
     void press(long long finger, Vec2 position);
     void move(long long finger, Vec2 position);
     void release(long long finger, Vec2 position, bool canceled = false);
+    // The finger came down on the interface (a button, the joystick); it stays so until it lifts.
+    void holdForInterface(long long finger);
     void clear() { touches_.clear(); }
 
   private:

@@ -156,5 +156,25 @@ TEST_F(WindowInputTest, TouchesReportPhaseAndMovementAndShortTapsReachTheField) 
     EXPECT_EQ(touches.touchCount(), 0);
 }
 
+TEST_F(WindowInputTest, FingersOnTheJoystickOrAButtonAreHeldForTheInterface) {
+    const struct {
+        const char* where;
+        Vec2 at;
+        bool onInterface;
+    } cases[] = {{"the joystick", {1650, 850}, true},
+                 {"a button", {150, 950}, true},
+                 {"within a fingertip of a small button", {1790, 50}, true},
+                 {"the field", {700, 400}, false}};
+    TouchInput& touches = TouchInput::device();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        send({{K::Press, 3, c.at}, {K::Move, 3, c.at + Vec2{-60, 0}}});
+        ASSERT_EQ(touches.touchCount(), 1);
+        EXPECT_EQ(touches.getTouch(0).onInterface, c.onInterface);
+        send({{K::Cancel, 3, c.at}});
+        send({});
+    }
+}
+
 }  // namespace
 }  // namespace village
