@@ -26,7 +26,7 @@ void sendBack(movement& m, Ref<GameObject> place, Vec2 offset, bool steered) {
 void back::backPeople() {
     if (isBack) return;
     isBack = true;
-    gameEvent("order", {{"order", "backPeople"}, {"side", 0}});
+    gameEvent("order", {{"order", "backPeople"}, {"side", logSide}});
     if (village::spondenemy* r = spondenemy.get()) people = r->people;
     for (const Ref<GameObject>& r : people) {
         GameObject* unit = r.get();
@@ -60,7 +60,7 @@ void back::backPeople() {
 void back::normalPeople() {
     if (!isBack) return;
     isBack = false;
-    gameEvent("order", {{"order", "normalPeople"}, {"side", 0}});
+    gameEvent("order", {{"order", "normalPeople"}, {"side", logSide}});
     if (village::spondenemy* r = spondenemy.get()) people = r->people;
     for (const Ref<GameObject>& r : people) {
         GameObject* unit = r.get();
@@ -70,7 +70,7 @@ void back::normalPeople() {
         m->isback = false;
         if (auto* f = unit->getComponent<fighter>()) {
             f->isSafe = false;
-            sendBack(*m, f->position, {-3, 1}, f->isControl);
+            sendBack(*m, f->position, f->postOffset(), f->isControl);
         } else if (auto* t = unit->getComponent<treeCutter>()) {
             t->isSafe = false;
             t->state = "home";

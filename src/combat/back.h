@@ -28,6 +28,11 @@ class back : public Behaviour {
 
     void backPeople();
     void normalPeople();
+    // The village its orders are logged for: 0 the player's (left), 1 the duel computer's.
+    void setLogSide(int side) { logSide = side; }
+
+  private:
+    int logSide = 0;  // only names the village in the event log; no part of play
 };
 
 }  // namespace village

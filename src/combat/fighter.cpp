@@ -29,13 +29,17 @@ void fighter::start() {
         position = post->gameObject();
         if (post->activeWorkers == 1) {
             index = 1;
-            adj = otherPlayer ? Vec2{3, 1} : Vec2{-3, 1};
+            adj = postOffset();
         }
         break;
     }
     if (!isSafe) backToPost();
     if (village::spondenemy* s = spondenemy.get()) people = s->enemysList;
     startRoutine(checkDistance());
+}
+
+Vec2 fighter::postOffset() const {
+    return otherPlayer ? Vec2{3, 1} : Vec2{-3, 1};
 }
 
 void fighter::refreshPeople() {

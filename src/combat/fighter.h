@@ -90,6 +90,9 @@ class fighter : public Behaviour {
     void dechealth();
     void addPeople(GameObject& obj);
     void removePeople(GameObject& obj);
+    // Where a fighter stands from its post: in front of it, on the side facing the field, so the
+    // right-hand village's fighters stand mirrored.
+    Vec2 postOffset() const;
 
   private:
     Routine checkDistance();

@@ -277,6 +277,7 @@ void spond::Spondminer() {
 
     if (isFightter) {
         if (auto* f = unit.getComponent<village::fighter>()) {
+            const bool attacking = attackOrderInForce();
             const int size = static_cast<int>(adjX.size());
             const int n = static_cast<int>(fighter.size());
             if (size > 0) {
@@ -286,7 +287,7 @@ void spond::Spondminer() {
                 f->adjX = e.x;
             }
             fighter.push_back(f);
-            if (startFight) {
+            if (attacking) {
                 f->fightAll = true;
                 f->fight();
             }
@@ -317,7 +318,7 @@ void spond::Spondminer() {
     if (numOfWorkers <= 0) setShown(button, false);
 }
 
-void spond::remove() {
+bool spond::remove() {
     if (colletion) miners = colletion->getWorkers();
     if (numOfWorkers >= 2) {
         --numOfWorkers;
@@ -327,7 +328,7 @@ void spond::remove() {
         numOfWorkers = 0;
         if (Image* i = image.get()) i->fillAmount = 0;
     } else {
-        return;
+        return false;
     }
     if (village::colletion* c = colletion.get()) {
         c->addFood(static_cast<float>(food));
@@ -344,21 +345,45 @@ void spond::remove() {
                                     {"wood", wood},
                                     {"stone", stone}});
     }
+    return true;
 }
 
-void spond::fightAll() {
-    if (startFight) return;
+// The flag alone is not the order: a retreat takes it from the fighters and leaves the flag up,
+// so the order counts as given only while every living fighter still carries it.
+bool spond::attackOrderInForce() const {
+    if (!startFight) return false;
+    for (const Ref<village::fighter>& r : fighter) {
+        const village::fighter* f = r.get();
+        if (f && f->gameObject().activeInHierarchy() && !f->fightAll) return false;
+    }
+    return true;
+}
+
+bool spond::standDownInForce() const {
+    if (startFight) return false;
+    for (const Ref<village::fighter>& r : fighter) {
+        const village::fighter* f = r.get();
+        if (f && f->gameObject().activeInHierarchy() && f->fightAll) return false;
+    }
+    return true;
+}
+
+bool spond::fightAll() {
+    if (attackOrderInForce()) return false;
+    // Fighters still carrying the order keep their fight as it is.
+    const bool renewed = startFight;
     startFight = true;
     for (const Ref<village::fighter>& r : fighter) {
-        if (village::fighter* f = r.get()) {
-            f->fightAll = true;
-            f->fight();
-        }
+        village::fighter* f = r.get();
+        if (!f || (renewed && f->fightAll)) continue;
+        f->fightAll = true;
+        f->fight();
     }
+    return true;
 }
 
-void spond::stopFightAll() {
-    if (!startFight) return;
+bool spond::stopFightAll() {
+    if (standDownInForce()) return false;
     startFight = false;
     for (const Ref<village::fighter>& r : fighter) {
         if (village::fighter* f = r.get()) {
@@ -366,6 +391,7 @@ void spond::stopFightAll() {
             f->stopFight();
         }
     }
+    return true;
 }
 
 // Applies (or takes back) the doubled speed on every unit made here.

@@ -71,9 +71,15 @@ class spond : public Behaviour {
 
     bool spondworkers();
     void Spondminer();
-    void remove();
-    void fightAll();
-    void stopFightAll();
+    // True when a waiting unit was cancelled and refunded; with none waiting, nothing changes.
+    bool remove();
+    // Each gives or withdraws the attack order and says whether that changed anything: an order
+    // already in force is ignored.
+    bool fightAll();
+    bool stopFightAll();
+    // The side's attack order, or its stand-down, as the living fighters carry it.
+    bool attackOrderInForce() const;
+    bool standDownInForce() const;
     void speedUp() { speed = true; }
 
     // The hub's name of this spawner's kind: "f", "t", "m", "s", "a", "sp" or "c".

@@ -33,8 +33,8 @@ village::spond* spondAll::spawner(const std::string& name) const {
 void spondAll::spond(const std::string& name) {
     village::spond* s = spawner(name);
     if (!s) return;
-    s->removeObj = false;
-    s->removeLast = false;
+    // The cancel flags belong to the turn under way; a purchase leaves them to that turn, so a
+    // cancelled cooldown cannot come back to life by buying again within the same second.
     if (!s->spondworkers()) return;
     enqueue(name);
 }
@@ -54,10 +54,21 @@ void spondAll::enqueue(const std::string& name) {
 void spondAll::removeWorkers(const std::string& name) {
     village::spond* s = spawner(name);
     if (!s) return;
-    s->remove();
+    if (s->remove()) dropQueued(name);
+}
+
+// A refunded unit leaves the queue; nothing leaves it when nothing was refunded.
+void spondAll::dropQueued(const std::string& name) {
     if (auto it = std::find(workers.begin(), workers.end(), name); it != workers.end()) {
         workers.erase(it);
     }
+}
+
+void spondAll::beginTurn(village::spond& s) {
+    s.removeObj = false;
+    s.removeLast = false;
+    s.set = true;
+    if (Image* i = s.image.get()) i->fillAmount = 1;
 }
 
 Routine spondAll::Spondminer() {
@@ -66,8 +77,7 @@ Routine spondAll::Spondminer() {
         workers.erase(workers.begin());
         village::spond* s = spawner(name);
         if (!s) continue;
-        s->set = true;
-        if (Image* i = s->image.get()) i->fillAmount = 1;
+        beginTurn(*s);
         Ref<village::spond> held(s);
         // Whole seconds of play, so a cooldown of 2.5 takes 3; a cancel ends the wait early.
         int i = 0;
@@ -93,18 +103,29 @@ Routine spondAll::Spondminer() {
 
 void spondAll::fightAll() {
     debugLog("hi");
-    gameEvent("order", {{"order", "fightAll"}, {"side", 0}});
+    bool changed = false;
     for (const Ref<village::spond>* s : {&Catsp, &Spearsp, &Swordsp, &Archersp}) {
-        if (village::spond* sp = s->get()) sp->fightAll();
+        if (village::spond* sp = s->get()) changed |= sp->fightAll();
     }
+    if (changed) gameEvent("order", {{"order", "fightAll"}, {"side", side()}});
 }
 
 void spondAll::stopFightAll() {
     debugLog("hi");
-    gameEvent("order", {{"order", "stopFightAll"}, {"side", 0}});
+    bool changed = false;
     for (const Ref<village::spond>* s : {&Catsp, &Spearsp, &Swordsp, &Archersp}) {
-        if (village::spond* sp = s->get()) sp->stopFightAll();
+        if (village::spond* sp = s->get()) changed |= sp->stopFightAll();
     }
+    if (changed) gameEvent("order", {{"order", "stopFightAll"}, {"side", side()}});
+}
+
+// The computer's village in a duel is the right-hand side, 1; the player's is 0.
+int spondAll::side() const {
+    for (const Ref<village::spond>* s :
+         {&Farmersp, &Treeesp, &Minesp, &Swordsp, &Archersp, &Spearsp, &Catsp}) {
+        if (const village::spond* sp = s->get()) return sp->dualmode ? 1 : 0;
+    }
+    return 0;
 }
 
 void spondAll::operations(Operations& ops) {

@@ -38,10 +38,15 @@ class spondAll : public Behaviour {
     // Kind names waiting in the queue, in order.
     const std::vector<std::string>& queue() const { return workers; }
     bool running() const { return work; }
+    // 0 for the player's (left-hand) village, 1 for the duel computer's.
+    int side() const;
 
   private:
     Routine Spondminer();
     void enqueue(const std::string& name);
+    void dropQueued(const std::string& name);
+    // A unit's turn starts with its spawner's cancel flags clear and its cooldown image full.
+    static void beginTurn(village::spond& s);
 
     std::vector<std::string> workers;  // the purchase queue
     bool work = false;                 // the queue routine is running

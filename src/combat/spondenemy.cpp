@@ -67,6 +67,7 @@ Routine spondenemy::spond() {
     const int count = static_cast<int>(enemysList.size());
     for (int n = 0; n < std::min(level, count); ++n) show(n);
     firstAttemt += level;
+    int sent = 0;  // enemies 0 to sent - 1 have been sent by a wave
     const int rushLength = level <= 14 ? 15 : level;
     for (int i = level; i < static_cast<int>(enemysList.size()); ++i) {
         if (wait != pace) {
@@ -86,12 +87,14 @@ Routine spondenemy::spond() {
                 sendToFight(j);
                 co_await seconds(wait / 100);
             }
+            sent = std::max(sent, firstAttemt);
             firstAttemt *= 3;
         }
     }
-    // The final wave sends whoever has not been sent yet.
-    gameEvent("wave", {{"from", firstAttemt}, {"to", static_cast<int>(enemys.size())}});
-    for (int j = firstAttemt; j < static_cast<int>(enemys.size()); ++j) {
+    // The final wave sends whoever the waves have not: the bound of the last one was tripled after
+    // it went and lies past the army, so the final wave starts where the waves stopped.
+    gameEvent("wave", {{"from", sent}, {"to", static_cast<int>(enemys.size())}});
+    for (int j = sent; j < static_cast<int>(enemys.size()); ++j) {
         sendToFight(j);
         co_await seconds(wait / 100);
     }

@@ -215,6 +215,7 @@ void buildDuelScene(Scene& scene, const MenuLayout& layout) {
     side.retreat = &scene.createObject("back enemy").addComponent<back>();
     side.retreat->spondenemy = side.registry;
     side.retreat->safePlace = side.safePlace;
+    side.retreat->setLogSide(1);
     spondAll& enemyHub = scene.createObject("spondAll enemy").addComponent<spondAll>();
     enemyHub.back = side.retreat;
 

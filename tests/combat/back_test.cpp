@@ -86,6 +86,22 @@ TEST_F(RetreatTest, EveryoneGoesToSafetyAndComesBackToTheirPlaces) {
     EXPECT_FALSE(retreat->isBack);
 }
 
+TEST_F(RetreatTest, TheRightHandVillageComesBackToTheFieldSideOfItsPosts) {
+    fighter& rival = soldier("sword", {10, 0});
+    rival.otherPlayer = true;
+    rival.positions = {&place("rival post", {5, 0})->addComponent<position>()};
+    registry->addPeople(rival.gameObject());
+    run(12);
+    EXPECT_NEAR(at(rival.gameObject()).x, 8, 0.05f);
+    retreat->backPeople();
+    run(5);
+    retreat->normalPeople();
+    EXPECT_FLOAT_EQ(rival.movement->aaa.x, 3) << "what a later release walks back to";
+    run(40);
+    EXPECT_NEAR(at(rival.gameObject()).x, 8, 0.05f) << "at (3, 1) from its post, mirrored";
+    EXPECT_NEAR(at(rival.gameObject()).y, 1, 0.05f);
+}
+
 TEST_F(RetreatTest, ADefenderLinesUpWithTheAttackerAndShoots) {
     enemy& e = raider({-18, -2.5f});
     e.setEnabled(false);  // holds still at the homes

@@ -63,9 +63,16 @@ TEST_F(ArmyTest, LevelOneComesOneByOneAndAttacksInTriplingWaves) {
     EXPECT_FALSE(sent(3));
     run(60);
     for (int i = 0; i < 9; ++i) EXPECT_TRUE(sent(i)) << i;
-    // The next wave would be at 27: the last enemy stays to guard the camp.
+    // The next wave would be at 27, past the army: the final wave sends the last enemy.
     EXPECT_EQ(registry->firstAttemt, 27);
-    EXPECT_FALSE(sent(9));
+    EXPECT_TRUE(sent(9));
+}
+
+TEST_F(ArmyTest, AnArmyNoLargerThanTheFirstGroupIsSentByTheFinalWave) {
+    raise(4, 3, 5);
+    engine.runFrames(1);
+    run(3.5f);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(shown(i) && sent(i)) << i;
 }
 
 TEST_F(ArmyTest, FromLevelFiveEveryMeleeEnemyHasAnArcherBehindIt) {
