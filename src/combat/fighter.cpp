@@ -239,7 +239,7 @@ void fighter::stopFight() {
 void fighter::onTap() {
     village::controler* c = controler.get();
     village::playerControler* selector = playerControler.get();
-    if (!c || !selector || !selector->isAvailable) return;
+    if (!c || !selector || !selector->mayTake(gameObject())) return;
     c->iscontrol = true;
     isControl = true;
     selector->setControl(*this);

@@ -126,6 +126,10 @@ void playerControler::work() {
     }
 }
 
+bool playerControler::mayTake(const GameObject& unit) const {
+    return isAvailable && unit.compareTag("Player");
+}
+
 GameObject* playerControler::held() const {
     return isAvailable ? nullptr : ply.get();
 }

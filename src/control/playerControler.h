@@ -48,6 +48,9 @@ class playerControler : public Behaviour {
     void work();
     void set();
 
+    // Whether a tap may hand this unit over: nothing is held and the unit is one of the player's
+    // own, never one of the opposing side's.
+    bool mayTake(const GameObject& unit) const;
     // The held unit's object, or null while available.
     GameObject* held() const;
 

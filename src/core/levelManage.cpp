@@ -78,8 +78,8 @@ void levelManage::update() {
     win = !standing(enemyHome[0]) && !standing(enemyHome[1]);
     defete = !standing(playerHome[0]) && !standing(playerHome[1]);
 
+    // Both sides falling in the same frame is the player's loss: the level must end either way.
     if (defete && !isset) {
-        if (win) return;  // both sides fell in the same frame: no outcome
         isset = true;
         if (multiply) {
             setShown(defetemenu, true);

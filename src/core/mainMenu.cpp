@@ -92,7 +92,13 @@ void mainMenu::winGame() {
 
 void mainMenu::nextLevel() {
     engine().time().setTimeScale(kPlaySpeed);
-    loadBehindScreen(2);
+    loadBehindScreen(nextLevelScene());
+}
+
+// Both play scenes read their level from the store, which the win has already advanced; a duel
+// goes on in its own scene rather than in the campaign's.
+int mainMenu::nextLevelScene() const {
+    return dualmood ? engine().activeSceneIndex() : kCampaignScene;
 }
 
 void mainMenu::lostGame() {

@@ -16,6 +16,7 @@ class mainMenu : public Behaviour {
     VILLAGE_BEHAVIOUR(mainMenu)
   public:
     static constexpr float kPlaySpeed = 1.5f;  // time scale of normal play
+    static constexpr int kCampaignScene = 2;
 
     Ref<Text> coinTxt;  // coins won, on the win screen
     Ref<Text> gemTxt;   // gems won, on the win screen
@@ -47,6 +48,8 @@ class mainMenu : public Behaviour {
     void Quit();
     void winGame();
     void nextLevel();
+    // The scene NEXT LEVEL loads: the campaign's, or in a duel the duel's own.
+    int nextLevelScene() const;
     void lostGame();
 
   private:

@@ -7,11 +7,20 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/operations.h"
+#include "workers/health.h"
 
 namespace village {
 namespace {
 constexpr float kStrokeBase = 200;  // a stroke gathers rate × this
+
+// One of the gatherer's own village's homes. In a duel the player's homes carry the tag that the
+// computer's fighters strike rather than "home", so the home's own side counts as well.
+bool ownHome(const GameObject& other, bool rightHand) {
+    if (other.compareTag("home")) return true;
+    const health* h = other.getComponent<health>();
+    return h && h->ishome && h->isEnemy == rightHand;
 }
+}  // namespace
 
 void Gatherer::visitFirst(Fields& f) {
     f("movement", movement);
@@ -103,7 +112,7 @@ void Gatherer::payIn() {
 void Gatherer::onTap() {
     village::controler* steering = controler.get();
     village::playerControler* selector = playerControler.get();
-    if (!steering || !selector || !selector->isAvailable) return;
+    if (!steering || !selector || !selector->mayTake(gameObject())) return;
     steering->iscontrol = true;
     isControl = true;
     handTo(*selector);
@@ -199,7 +208,7 @@ void Gatherer::touching(GameObject& other) {
 
 void Gatherer::onTriggerEnter(GameObject& other) {
     touching(other);
-    if (isControl && other.compareTag("home")) {
+    if (isControl && ownHome(other, rightHand())) {
         payIn();
         setSlider(0);
     }

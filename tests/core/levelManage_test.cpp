@@ -102,17 +102,19 @@ TEST_F(LevelManageTest, DefeatStopsTheGame) {
     EXPECT_EQ(engine.settings().getInt("level", 0), 0);
 }
 
-TEST_F(LevelManageTest, BothSidesFallingInOneFrameDeclaresNothing) {
-    PlayScene p = start();
-    for (GameObject* h : {p.enemyHome[0], p.enemyHome[1], p.playerHome[0], p.playerHome[1]})
-        h->setActive(false);
-    engine.runFrames(5);
-    EXPECT_TRUE(p.level->win);
-    EXPECT_TRUE(p.level->defete);
-    EXPECT_FALSE(p.level->isset);
-    EXPECT_FALSE(p.winMenu->activeSelf());
-    EXPECT_FALSE(p.defeteMenu->activeSelf());
-    EXPECT_EQ(engine.time().timeScale(), 1.5f);
+// The level must end either way; the player's loss is the cautious reading, and nothing is won.
+TEST_F(LevelManageTest, BothSidesFallingInOneFrameIsThePlayersLoss) {
+    for (const bool duel : {false, true}) {
+        PlayScene p = start({.dualmood = duel});
+        for (GameObject* h : {p.enemyHome[0], p.enemyHome[1], p.playerHome[0], p.playerHome[1]})
+            h->setActive(false);
+        engine.runFrames(5);
+        EXPECT_TRUE(p.level->isset) << duel;
+        EXPECT_FALSE(p.winMenu->activeSelf()) << duel;
+        EXPECT_TRUE(p.defeteMenu->activeSelf()) << duel;
+        EXPECT_EQ(engine.time().timeScale(), 0) << duel;
+        EXPECT_EQ(engine.settings().getInt(duel ? "duallevel" : "level", 0), 0) << "no advance";
+    }
 }
 
 TEST_F(LevelManageTest, OnlineMatchShowsOnlyItsOwnPanels) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "combat/fighter.h"
 #include "combat/spond.h"
 #include "combat/spondAll.h"
 #include "combat/spondenemy.h"
@@ -148,13 +149,68 @@ TEST_F(DuelSceneTest, AShopPackAndABoostTakeEffect) {
     EXPECT_EQ(button->getComponent<Text>()->text, "0");
 }
 
-TEST_F(DuelSceneTest, AWinAdvancesTheDuelLevelThatTheNextDuelReads) {
+TEST_F(DuelSceneTest, AWinAdvancesTheDuelLevelAndNextLevelPlaysIt) {
     open();
     levelManage* level = scene->findFirst<levelManage>();
     for (const Ref<GameObject>& h : level->enemyHome) h->setActive(false);
     engine.frame(20'000);
     EXPECT_TRUE(level->win);
     EXPECT_EQ(keys::get(engine.settings(), keys::duallevel), 2);
+
+    ASSERT_TRUE(press("nextLevel"));
+    const Scene* won = scene;
+    for (int i = 0; i < 200 && &engine.scene() == won; ++i) engine.frame(20'000);
+    engine.runFrames(2);
+    EXPECT_EQ(engine.activeSceneIndex(), 3) << "the next duel, not the campaign";
+    GameObject* caption = engine.scene().findObject("level caption");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->getComponent<Text>()->text, "DUEL 2");
+}
+
+// Only the player's own units answer a tap: the computer's fighters and gatherers keep to their
+// routines and the selector stays free.
+TEST_F(DuelSceneTest, ATapNeverTakesOneOfTheComputersUnits) {
+    open();
+    manager->spondAllenemy->spondDualMode("s");
+    engine.runFrames(300);
+    playerControler* selector = scene->findFirst<playerControler>();
+    ASSERT_NE(selector, nullptr);
+    int tried = 0;
+    for (const Ref<GameObject>& r : manager->enemyenemy->people) {
+        GameObject* unit = r.get();
+        if (!unit || !unit->activeInHierarchy()) continue;
+        // Out on open ground, where nothing else lies under the finger.
+        unit->transform().setPosition({1.5f * static_cast<float>(tried), 0.5f});
+        engine.frame(20'000);
+        const Vec2 finger = unit->transform().position() + Vec2{0, 0.8f};
+        ASSERT_EQ(PhysicsWorld::of(engine).pick(finger), unit);
+        ++tried;
+        PhysicsWorld::of(engine).tap(finger);
+        engine.frame(20'000);
+        EXPECT_TRUE(selector->isAvailable) << unit->name;
+        if (auto* f = unit->getComponent<fighter>()) {
+            EXPECT_FALSE(f->isControl) << unit->name;
+        }
+    }
+    EXPECT_GE(tried, 4) << "three start units and a sword";
+}
+
+TEST_F(DuelSceneTest, ASteeredGathererPaysInAtItsOwnHome) {
+    open();
+    GameObject* farmer = playerUnit("farmer");
+    ASSERT_NE(farmer, nullptr);
+    PhysicsWorld::of(engine).tap(farmer->transform().position() + Vec2{0, 0.8f});
+    engine.frame(20'000);
+    ASSERT_EQ(scene->findFirst<playerControler>()->held(), farmer);
+    colletion* ledger = scene->findFirst<colletion>();
+    const float food = ledger->food;
+    farmer->getComponent<farming>()->amount = 120;
+    GameObject* home = scene->findFirst<levelManage>()->playerHome[0].get();
+    ASSERT_NE(home, nullptr);
+    farmer->transform().setPosition(home->transform().position() + Vec2{0, 0.5f});
+    engine.runFrames(5);
+    EXPECT_FLOAT_EQ(ledger->food, food + 120);
+    EXPECT_FLOAT_EQ(farmer->getComponent<farming>()->amount, 0);
 }
 
 }  // namespace
