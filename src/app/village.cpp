@@ -2,8 +2,10 @@
 //
 //   village [--windowed WxH] [--fullscreen] [--profile DIR] [--seed N] [--scene K]
 //           [--screenshot FILE --frames N] [--host [PORT]] [--server HOST:PORT]
-//           [--log FILE] [--verbose] [--state FILE]
+//           [--log FILE] [--verbose] [--state FILE] [--config FILE]
 //
+// --config FILE reads the deployment settings (advert, game-services and link ids and addresses)
+// from FILE instead of data/deployment.json.
 // --state FILE rewrites FILE a few times a second with what the game holds (the scene, the time
 // scale, the shown screens and the fields of the scene's managers), for end-to-end tests.
 #include <algorithm>
@@ -31,9 +33,12 @@
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/state_dump.h"
 #include "platform/sdl/game_window.h"
+#include "platform/sdl/picture_textures.h"
 #include "platform/sdl/sdl_audio.h"
 #include "scenes/registry.h"
 #include "server/room_server.h"
+#include "services/adShow.h"
+#include "services/outside_services.h"
 
 // Sanitizer builds: D-Bus, which SDL's desktop integration opens, keeps a buffer until exit.
 extern "C" const char* __lsan_default_suppressions() {
@@ -45,7 +50,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: village [--windowed WxH] [--fullscreen] [--profile DIR] [--seed N] [--scene K]\n"
     "               [--screenshot FILE --frames N] [--host [PORT]] [--server HOST:PORT]\n"
-    "               [--log FILE] [--verbose] [--state FILE]\n"
+    "               [--log FILE] [--verbose] [--state FILE] [--config FILE]\n"
     "Progress is kept in --profile DIR, else in $XDG_DATA_HOME/village, else in\n"
     "~/.local/share/village; with no display the headless demo saves nothing.\n";
 
@@ -67,6 +72,7 @@ struct VillageOptions {
     std::string logFile;
     bool verbose = false;
     std::string stateFile;
+    std::string configFile;
 };
 
 template <class T>
@@ -153,6 +159,8 @@ std::optional<VillageOptions> parse(const std::vector<std::string>& args, std::s
             if (!value(&o.logFile)) return std::nullopt;
         } else if (a == "--state") {
             if (!value(&o.stateFile)) return std::nullopt;
+        } else if (a == "--config") {
+            if (!value(&o.configFile)) return std::nullopt;
         } else if (a == "--verbose") {
             o.verbose = true;
         } else {
@@ -282,6 +290,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     village::HeadlessGame game;
+    game.windowed = true;
+    game.configFile = o.configFile;
     // A fixed sequence only when asked for; every other game plays out differently.
     const std::uint64_t seed = o.seeded ? o.seed : std::random_device{}();
     if (!game.boot(profile, seed, o.logFile, o.verbose, &error)) {
@@ -290,6 +300,10 @@ int main(int argc, char** argv) {
     }
     village::Engine& engine = game.engine();
     village::debugLog("progress is kept in " + profile);
+    village::outside().decodeImage = [](const std::string& bytes, village::Picture* out,
+                                        std::string* why) {
+        return village::decodePicture(bytes, village::adShow::kMaxIconSide, out, why);
+    };
 
     std::string soundError;
     if (auto audio = village::SdlAudio::open(&soundError)) {

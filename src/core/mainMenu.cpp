@@ -88,6 +88,7 @@ void mainMenu::winGame() {
     show(upTxt, "+" + std::to_string(level));
     show(gemTxt, std::to_string(gemsWon));
     engine().time().setTimeScale(0);
+    PlayGamesController::Flush();  // the level's kills and deposits reach the store now
 }
 
 void mainMenu::nextLevel() {
@@ -104,6 +105,7 @@ int mainMenu::nextLevelScene() const {
 void mainMenu::lostGame() {
     setShown(defeteMenu, true);
     engine().time().setTimeScale(0);
+    PlayGamesController::Flush();
 }
 
 void mainMenu::visit(Fields& f) {

@@ -13,6 +13,7 @@
 #include "platform/services/deployment_settings.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/text.h"
+#include "services/outside_services.h"
 
 namespace village {
 namespace {
@@ -20,8 +21,7 @@ namespace {
 VideoAdService* gService = nullptr;
 
 DeploymentSettings& deployment() {
-    static DeploymentSettings settings;
-    return settings;
+    return outside().deployment;
 }
 
 // Coins as the win screen shows them: whole amounts without decimals.
@@ -97,7 +97,12 @@ void AdsManager::onAdError(const std::string& message) {
 }
 void AdsManager::onAdStarted(const std::string&) {}
 
-void AdsManager::onAdFinished(const std::string& placement, ShowResult) {
+void AdsManager::onAdFinished(const std::string& placement, ShowResult result) {
+    // An advert that never played is not a watched one, whatever the placement.
+    if (result == ShowResult::Failed) {
+        debugLog("advert failed: " + placement + " pays nothing");
+        return;
+    }
     Settings& settings = engine().settings();
     village::colletion* ledger = colletion.get();
     if (placement == "rewardedVideo") {

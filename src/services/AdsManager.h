@@ -46,7 +46,7 @@ class AdsManager : public Behaviour, public VideoAdListener {
     void onAdReady(const std::string& placement) override;
     void onAdError(const std::string& message) override;
     void onAdStarted(const std::string& placement) override;
-    // Pays the placement's reward whatever the result: a skipped advert pays too.
+    // Pays the placement's reward for a finished or a skipped advert; a failed one pays nothing.
     void onAdFinished(const std::string& placement, ShowResult result) override;
 
   private:

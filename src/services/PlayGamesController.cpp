@@ -8,6 +8,7 @@
 #include "platform/services/deployment_settings.h"
 #include "platform/services/game_services_client.h"
 #include "platform/settings/settings.h"
+#include "services/outside_services.h"
 
 namespace village {
 namespace {
@@ -15,8 +16,7 @@ namespace {
 GameServicesClient* gClient = nullptr;
 
 DeploymentSettings& deployment() {
-    static DeploymentSettings settings;
-    return settings;
+    return outside().deployment;
 }
 
 constexpr double kUnlocked = 100.0;
@@ -112,6 +112,10 @@ void PlayGamesController::UnlockMaxPopulation() {
 
 void PlayGamesController::PostToLeaderboard(int newScore) {
     if (gClient) gClient->reportScore(deployment().leaderboard, newScore);
+}
+
+void PlayGamesController::Flush() {
+    if (gClient) gClient->flush();
 }
 
 void PlayGamesController::ShowLeaderboardUI() {

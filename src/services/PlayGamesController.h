@@ -35,6 +35,8 @@ class PlayGamesController : public Behaviour {
     static void UnlockCat();
     static void UnlockMaxPopulation();
     static void PostToLeaderboard(int newScore);
+    // Hands the client what it still holds: at a level's end and when the game closes.
+    static void Flush();
     static void ShowLeaderboardUI();
     static void ShowAchivementUI();
 };

@@ -100,8 +100,22 @@ TEST_F(AdsManagerTest, APlacementWithNoAdvertReadyShowsAndPaysNothing) {
     service.finishAtOnce = false;
     ASSERT_TRUE(ads.call("showAd", "rewardedVideo"));
     EXPECT_FLOAT_EQ(ledger().coin, 0);
-    service.finishShowing(ShowResult::Failed);
+    service.finishShowing(ShowResult::Finished);
     EXPECT_FLOAT_EQ(ledger().coin, 500);
+}
+
+TEST_F(AdsManagerTest, AFailedAdvertPaysNothingForAnyPlacement) {
+    engine.setClock(std::make_unique<FixedClock>(LocalTime{40, 13, 5, 9}));
+    service.finishResult = ShowResult::Failed;
+    AdsManager& ads = load(0);
+    for (const char* p : {"rewardedVideo", "getGems", "upgrade", "spin", "doublecoin", "double"})
+        ads.showAd(p);
+    EXPECT_EQ(service.shown().size(), 6u);
+    EXPECT_FLOAT_EQ(ledger().coin, 0);
+    EXPECT_EQ(ledger().gems, 0);
+    EXPECT_EQ(ledger().upgrade, 0);
+    EXPECT_FALSE(engine.settings().has("update"));
+    EXPECT_FALSE(engine.settings().has("spin"));
 }
 
 TEST_F(AdsManagerTest, DoublingAWinCreditsItAgainAndShowsTheDoubledTotals) {

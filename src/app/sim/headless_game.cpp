@@ -5,27 +5,18 @@
 #include "platform/audio/recording_audio.h"
 #include "platform/base/debug_log.h"
 #include "platform/base/paths.h"
-#include "platform/services/deployment_settings.h"
-#include "platform/services/recording_services.h"
 #include "platform/settings/settings.h"
 #include "scenes/registry.h"
-#include "services/AdsManager.h"
-#include "services/PlayGamesController.h"
 
 namespace village {
 
-struct HeadlessGame::Services {
-    RecordingGameServices gameServices;
-    RecordingVideoAds videoAds;  // a shown advert finishes at once
-};
-
 HeadlessGame::HeadlessGame()
-    : engine_(std::make_unique<Engine>()), services_(std::make_unique<Services>()) {}
+    : engine_(std::make_unique<Engine>()), services_(std::make_unique<LocalServices>()) {}
 
 HeadlessGame::~HeadlessGame() {
-    PlayGamesController::setClient(nullptr);
-    AdsManager::setService(nullptr);
+    // The scenes go first, while the services they call are still there.
     engine_.reset();
+    services_.reset();
 }
 
 bool HeadlessGame::boot(const std::string& profile, std::uint64_t seed, const std::string& logFile,
@@ -51,16 +42,7 @@ bool HeadlessGame::boot(const std::string& profile, std::uint64_t seed, const st
     for (const std::string& e : soundErrors) debugLog(e);
     engine_->setAudio(audio);
 
-    DeploymentSettings deployment;
-    std::string deploymentError;
-    if (!DeploymentSettings::load(dataFolder() + "/deployment.json", &deployment,
-                                  &deploymentError)) {
-        debugLog(deploymentError);  // the built-in local ids stand
-    }
-    PlayGamesController::setDeployment(deployment);
-    AdsManager::setDeployment(deployment);
-    PlayGamesController::setClient(&services_->gameServices);
-    AdsManager::setService(&services_->videoAds);
+    if (!services_->install(*engine_, {windowed, configFile}, error)) return false;
     return registerScenes(engine_->loader(), dataFolder(), error);
 }
 

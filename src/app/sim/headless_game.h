@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/sim/local_services.h"
 #include "platform/scene/engine.h"
 
 namespace village {
@@ -22,10 +23,13 @@ class HeadlessGame {
               bool verbose, std::string* error);
     Engine& engine() { return *engine_; }
 
+    // Set before boot: the window's own advert, review and browser, and the deployment file.
+    bool windowed = false;
+    std::string configFile;
+
   private:
-    struct Services;
     std::unique_ptr<Engine> engine_;
-    std::unique_ptr<Services> services_;
+    std::unique_ptr<LocalServices> services_;
 };
 
 }  // namespace village

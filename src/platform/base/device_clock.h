@@ -8,21 +8,22 @@ struct LocalTime {
     int hour = 0;
     int minute = 0;
     int second = 0;
+    int year = 0;  // calendar year; 0 where the clock does not know it. Saved stamps never use it
 };
 
 class DeviceClock {
-public:
+  public:
     virtual ~DeviceClock() = default;
     virtual LocalTime now() const = 0;
 };
 
 class SystemClock final : public DeviceClock {
-public:
+  public:
     LocalTime now() const override;
 };
 
 class FixedClock final : public DeviceClock {
-public:
+  public:
     explicit FixedClock(LocalTime t) : time(t) {}
     LocalTime now() const override { return time; }
     LocalTime time;

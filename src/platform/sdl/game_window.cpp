@@ -12,6 +12,7 @@
 #include "platform/scene/engine.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/painter.h"
+#include "platform/sdl/picture_textures.h"
 #include "platform/sdl/sprite_drawer.h"
 #include "platform/sdl/ui_drawer.h"
 #include "platform/sdl/window_input.h"
@@ -79,6 +80,10 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::
         [s = w->sprites_.get()](const std::string& name, const PixelRect& box, Color tint) {
             return s->drawIcon(name, box, tint);
         });
+    w->pictures_ = std::make_unique<PictureTextures>(w->renderer_);
+    w->ui_->setPictures([p = w->pictures_.get()](int id, const PixelRect& box, Color tint) {
+        return p->draw(id, box, tint);
+    });
     w->input_ = std::make_unique<WindowInput>();
     return w;
 }
@@ -86,6 +91,7 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::
 GameWindow::~GameWindow() {
     sprites_.reset();
     ui_.reset();
+    pictures_.reset();
     painter_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);

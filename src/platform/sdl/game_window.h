@@ -17,6 +17,7 @@ namespace village {
 
 class Engine;
 class Painter;
+class PictureTextures;
 class SpriteDrawer;
 class UiDrawer;
 class WindowInput;
@@ -70,6 +71,7 @@ class GameWindow {
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<Painter> painter_;
     std::unique_ptr<UiDrawer> ui_;
+    std::unique_ptr<PictureTextures> pictures_;
     std::unique_ptr<SpriteDrawer> sprites_;
     std::unique_ptr<WindowInput> input_;
     bool quit_ = false;

@@ -71,7 +71,9 @@ void UiDrawer::drawObject(const GameObject& obj, const Letterbox& box) {
             drawImage(*image, box.toWindow(image->rect), 14 * scale);
             hasPicture = true;
         } else if (auto* raw = dynamic_cast<const RawImage*>(b.get())) {
-            painter_.fillRect(box.toWindow(raw->rect), raw->color);
+            const PixelRect r = box.toWindow(raw->rect);
+            if (!raw->texture || !pictures_ || !pictures_(raw->texture, r, raw->color))
+                painter_.fillRect(r, raw->color);
             hasPicture = true;
         } else if (auto* slider = dynamic_cast<const Slider*>(b.get())) {
             const PixelRect r = box.toWindow(slider->rect);

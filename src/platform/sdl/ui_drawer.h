@@ -22,11 +22,15 @@ class Scene;
 using SpriteImageDrawer =
     std::function<bool(const std::string& sprite, const PixelRect& box, Color tint)>;
 
+// Pictures for raw images by texture id (texture_store.h); answers false when it has none.
+using PictureDrawer = std::function<bool(int texture, const PixelRect& box, Color tint)>;
+
 class UiDrawer {
   public:
     explicit UiDrawer(Painter& painter) : painter_(painter) {}
 
     void setSpriteImages(SpriteImageDrawer d) { sprites_ = std::move(d); }
+    void setPictures(PictureDrawer d) { pictures_ = std::move(d); }
     // The button under a finger that has not lifted yet, drawn pushed in.
     void setPressed(const Button* b) { pressed_ = b; }
 
@@ -39,6 +43,7 @@ class UiDrawer {
 
     Painter& painter_;
     SpriteImageDrawer sprites_;
+    PictureDrawer pictures_;
     const Button* pressed_ = nullptr;
     std::vector<const GameObject*> modals_;
 };

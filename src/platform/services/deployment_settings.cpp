@@ -9,34 +9,6 @@ namespace {
 
 using nlohmann::json;
 
-// Local ids: no console stands behind them; a real deployment replaces the file.
-const std::map<std::string, std::string>& localAchievements() {
-    static const std::map<std::string, std::string> ids = {
-        {"enemyKills1", "ach_enemy_kills_1"},
-        {"enemyKills2", "ach_enemy_kills_2"},
-        {"enemyKills3", "ach_enemy_kills_3"},
-        {"unitsBuilt1", "ach_units_built_1"},
-        {"unitsBuilt2", "ach_units_built_2"},
-        {"unitsBuilt3", "ach_units_built_3"},
-        {"stone1", "ach_stone_1"},
-        {"stone2", "ach_stone_2"},
-        {"stone3", "ach_stone_3"},
-        {"wood1", "ach_wood_1"},
-        {"wood2", "ach_wood_2"},
-        {"wood3", "ach_wood_3"},
-        {"food1", "ach_food_1"},
-        {"food2", "ach_food_2"},
-        {"food3", "ach_food_3"},
-        {"upgrades1", "ach_upgrades_1"},
-        {"upgrades2", "ach_upgrades_2"},
-        {"archerUnlocked", "ach_archer_unlocked"},
-        {"spearUnlocked", "ach_spear_unlocked"},
-        {"catUnlocked", "ach_cat_unlocked"},
-        {"fullPopulation", "ach_full_population"},
-    };
-    return ids;
-}
-
 // Reads an optional member of the wanted kind; a member of another kind is an error.
 template <class T>
 bool readMember(const json& obj, const char* key, const std::string& where, T* out,
@@ -57,13 +29,42 @@ bool readMember(const json& obj, const char* key, const std::string& where, T* o
     return true;
 }
 
-}  // namespace
+// A section that must be an object when present; null when absent.
+const json* section(const json& doc, const char* key, const std::string& source, std::string* error,
+                    bool* ok) {
+    auto it = doc.find(key);
+    if (it == doc.end()) return nullptr;
+    if (!it->is_object()) {
+        *error = source + ": \"" + key + "\" must be an object";
+        *ok = false;
+        return nullptr;
+    }
+    return &*it;
+}
 
-DeploymentSettings::DeploymentSettings() : achievements(localAchievements()) {}
+// Every member a non-empty text, written into `out` by name.
+bool readTable(const json& table, const std::string& where, const char* what,
+               std::map<std::string, std::string>* out, std::string* error) {
+    for (const auto& [name, value] : table.items()) {
+        if (!value.is_string() || value.get<std::string>().empty()) {
+            *error = where + ": " + what + " \"" + name + "\" needs a non-empty text";
+            return false;
+        }
+        (*out)[name] = value.get<std::string>();
+    }
+    return true;
+}
+
+}  // namespace
 
 std::string DeploymentSettings::achievementId(const std::string& name) const {
     auto it = achievements.find(name);
     return it == achievements.end() ? name : it->second;
+}
+
+std::string DeploymentSettings::link(const std::string& name) const {
+    auto it = links.find(name);
+    return it == links.end() ? std::string() : it->second;
 }
 
 bool DeploymentSettings::load(const std::string& path, DeploymentSettings* out,
@@ -87,20 +88,23 @@ bool DeploymentSettings::parse(const std::string& text, const std::string& sourc
     }
     // Fill a copy so that a bad value leaves the caller's settings untouched.
     DeploymentSettings next = *out;
-    if (auto ads = doc.find("videoAds"); ads != doc.end()) {
-        if (!ads->is_object()) {
-            *error = source + ": \"videoAds\" must be an object";
-            return false;
-        }
+    bool ok = true;
+    if (const json* ads = section(doc, "videoAds", source, error, &ok)) {
         const std::string where = source + ": videoAds";
         if (!readMember(*ads, "gameId", where, &next.adsGameId, error)) return false;
         if (!readMember(*ads, "testMode", where, &next.adsTestMode, error)) return false;
     }
-    if (auto gs = doc.find("gameServices"); gs != doc.end()) {
-        if (!gs->is_object()) {
-            *error = source + ": \"gameServices\" must be an object";
+    if (!ok) return false;
+    if (const json* native = section(doc, "nativeAds", source, error, &ok)) {
+        const std::string where = source + ": nativeAds";
+        if (!readMember(*native, "appId", where, &next.nativeAppId, error) ||
+            !readMember(*native, "bannerId", where, &next.nativeBannerId, error) ||
+            !readMember(*native, "nativeId", where, &next.nativeUnitId, error) ||
+            !readMember(*native, "clickUrl", where, &next.nativeClickUrl, error))
             return false;
-        }
+    }
+    if (!ok) return false;
+    if (const json* gs = section(doc, "gameServices", source, error, &ok)) {
         const std::string where = source + ": gameServices";
         if (!readMember(*gs, "leaderboard", where, &next.leaderboard, error)) return false;
         if (auto ach = gs->find("achievements"); ach != gs->end()) {
@@ -108,15 +112,22 @@ bool DeploymentSettings::parse(const std::string& text, const std::string& sourc
                 *error = where + ": \"achievements\" must be an object";
                 return false;
             }
-            for (const auto& [name, id] : ach->items()) {
-                if (!id.is_string() || id.get<std::string>().empty()) {
-                    *error = where + ": achievement \"" + name + "\" needs a non-empty text id";
-                    return false;
-                }
-                next.achievements[name] = id.get<std::string>();
-            }
+            if (!readTable(*ach, where, "achievement", &next.achievements, error)) return false;
         }
     }
+    if (!ok) return false;
+    if (const json* links = section(doc, "links", source, error, &ok)) {
+        if (!readTable(*links, source + ": links", "link", &next.links, error)) return false;
+    }
+    if (!ok) return false;
+    if (const json* promo = section(doc, "promotion", source, error, &ok)) {
+        const std::string where = source + ": promotion";
+        if (!readMember(*promo, "urlicon", where, &next.promotionIcon, error) ||
+            !readMember(*promo, "urllink", where, &next.promotionLink, error) ||
+            !readMember(*promo, "urldescription", where, &next.promotionDescription, error))
+            return false;
+    }
+    if (!ok) return false;
     *out = std::move(next);
     return true;
 }

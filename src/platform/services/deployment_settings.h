@@ -1,8 +1,9 @@
 #pragma once
 // The values that belong to one deployment rather than to the game: the video-ad service's game id
-// and test mode, and the game-services console's achievement and leaderboard ids. They ship in
-// data/deployment.json; the defaults below are the same local ids, so a missing or damaged file
-// still leaves a working (local) set.
+// and test mode, the native-ad network's ids, the game-services console's achievement and
+// leaderboard ids, the seven outside links and the three promotion addresses. They ship in
+// data/deployment.json (or the file given with --config); nothing here has a built-in value, so a
+// missing file leaves every id empty and the services that need one idle.
 
 #include <map>
 #include <string>
@@ -10,19 +11,26 @@
 namespace village {
 
 struct DeploymentSettings {
-    std::string adsGameId = "local-video-ads";
+    std::string adsGameId;
     bool adsTestMode = true;
+    // Native-ad network: application, banner unit and native unit ids, and where the house
+    // advert's click leads.
+    std::string nativeAppId, nativeBannerId, nativeUnitId, nativeClickUrl;
     // This game's achievement names ("enemyKills1", "archerUnlocked", ...) to console ids.
     std::map<std::string, std::string> achievements;
-    std::string leaderboard = "board_levels_local";
-
-    DeploymentSettings();
+    std::string leaderboard;
+    // The link buttons' operation names ("playStore", "Facebook", ...) to addresses.
+    std::map<std::string, std::string> links;
+    // The promotion panel's three downloads.
+    std::string promotionIcon, promotionLink, promotionDescription;
 
     // The console id of an achievement; the name itself when the table has none.
     std::string achievementId(const std::string& name) const;
+    // The address of a link button; empty when the deployment has none.
+    std::string link(const std::string& name) const;
 
-    // Reads the file over the defaults. A missing file, bad JSON or a value of the wrong type
-    // answers false with the reason in `error`; the defaults are then kept whole.
+    // Reads the file over the current values. A missing file, bad JSON or a value of the wrong
+    // type answers false with the reason in `error`; the values are then kept whole.
     static bool load(const std::string& path, DeploymentSettings* out, std::string* error);
     static bool parse(const std::string& text, const std::string& source, DeploymentSettings* out,
                       std::string* error);

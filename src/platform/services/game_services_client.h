@@ -24,6 +24,9 @@ class GameServicesClient {
     virtual void reportProgress(const std::string& id, double progress, Done done = {}) = 0;
     virtual void reportScore(const std::string& board, long long score, Done done = {}) = 0;
 
+    // Sends what the client still holds (a level's end, the game's exit); false when it could not.
+    virtual bool flush() { return true; }
+
     virtual void showLeaderboardUI(const std::string& board) = 0;
     virtual void showAchievementsUI() = 0;
 };
