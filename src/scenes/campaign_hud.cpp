@@ -6,6 +6,7 @@
 #include "core/mainMenu.h"
 #include "platform/ui/button.h"
 #include "platform/ui/panel.h"
+#include "scenes/services_menu.h"
 #include "scenes/sound_switches.h"
 
 namespace village {
@@ -146,6 +147,7 @@ CampaignHud buildCampaignHud(Scene& scene, spondAll& hub, back& retreat, mainMen
     button(scene, "restart", box(760, 650, 400, 110), "RESTART", "R", hud.winMenu)
         .bind(menu, "restartGame");
     button(scene, "quit", box(760, 780, 400, 110), "MENU", "Q", hud.winMenu).bind(menu, "Quit");
+    addDoubleCoinsButton(scene, *hud.winMenu);
 
     hud.defeteMenu = &panel(scene, "defeat menu", "DEFEAT", {0.25f, 0.02f, 0.02f, 0.75f});
     button(scene, "restart", box(760, 560, 400, 110), "TRY AGAIN", "R", hud.defeteMenu)

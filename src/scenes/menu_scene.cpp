@@ -2,6 +2,7 @@
 #include "core/load.h"
 #include "platform/ui/button.h"
 #include "scenes/scene_parts.h"
+#include "scenes/services_menu.h"
 #include "scenes/sound_switches.h"
 
 namespace village {
@@ -34,6 +35,7 @@ void buildMenuScene(Scene& scene, const MenuLayout& layout) {
     addButton(scene, "duel", layout.duel)
         .bind(loader, "levelLoad", std::to_string(layout.duel.scene - 1));
     addSoundSwitches(scene, layout.music, layout.sound);
+    buildServicesMenu(scene, wallet);
 }
 
 }  // namespace village
