@@ -152,6 +152,7 @@ int runPlay(const SimOptions& o, std::ostream& out, std::ostream& err) {
     }
 
     HeadlessGame game;
+    game.configFile = o.configFile;
     std::string error;
     if (!game.boot(o.profile, o.seed, o.logFile, o.verbose, &error)) {
         err << "village-sim: " << error << "\n";

@@ -60,6 +60,7 @@ const char* simUsage() {
            "  --dump         print the fields of every behaviour at the end, as JSON\n"
            "  --json         print a summary at the end, as JSON\n"
            "  --log FILE     write the debug log to FILE; --verbose also to stderr\n"
+           "  --config FILE  deployment settings (default: data/deployment.json)\n"
            "\n"
            "usage: village-sim play campaign|duel [--level N] [--seed N] [--profile DIR]\n"
            "                   [--set KEY=VALUE]... [--bot idle|basic | --script FILE]\n"
@@ -115,6 +116,8 @@ std::optional<SimOptions> parseSimOptions(const std::vector<std::string>& args,
             }
         } else if (a == "--log") {
             if (!value(&o.logFile)) return std::nullopt;
+        } else if (a == "--config") {
+            if (!value(&o.configFile)) return std::nullopt;
         } else if (play && a == "--level") {
             if (!value(&v)) return std::nullopt;
             int level = 0;

@@ -6,6 +6,7 @@
 //   village-sim play campaign|duel [--level N] [--seed N] [--profile DIR] [--set KEY=VALUE]...
 //                            [--bot idle|basic | --script FILE] [--max-game-seconds T]
 //                            [--events FILE] [--json] [--dump] [--log FILE] [--verbose]
+//   Both take --config FILE: the deployment settings instead of data/deployment.json.
 //
 // Unknown flags and bad values are refused with a usage message (exit status 2).
 
@@ -28,6 +29,7 @@ struct SimOptions {
     bool json = false;  // print a JSON summary at the end
     std::string logFile;
     bool verbose = false;
+    std::string configFile;  // deployment settings; empty reads data/deployment.json
 
     // Play runs.
     std::optional<int> level;                               // stored as "level" before the run

@@ -26,6 +26,7 @@ int sceneIndex(const SceneLoader& loader, const std::string& target) {
 int runSim(const SimOptions& o, std::ostream& out, std::ostream& err) {
     if (o.mode == SimOptions::Mode::Play) return runPlay(o, out, err);
     HeadlessGame game;
+    game.configFile = o.configFile;
     std::string error;
     if (!game.boot(o.profile, o.seed, o.logFile, o.verbose, &error)) {
         err << "village-sim: " << error << "\n";
