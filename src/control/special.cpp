@@ -58,6 +58,7 @@ void special::visit(Fields& f) {
     f("startTime", startTime);
     f("setspeed", setspeed);
     f("forGood", forGood);
+    f("packUntil", packUntil);
 }
 
 void special::operations(Operations& ops) {
@@ -102,6 +103,8 @@ void special::pack(GameObject* shown) {
     for (GameObject* picture : {rock.get(), fruit.get(), tree.get()}) {
         if (picture) picture->setActive(picture == shown);
     }
+    // Shown for a moment of the player's own time, whatever the time scale or a pause.
+    packUntil = engine().time().realtimeSinceStartup() + kPackSeconds;
 }
 
 void special::addFood(float c) {
@@ -186,8 +189,14 @@ void special::speedSpond(int /*unused*/) {
 }
 
 void special::update() {
-    if (!speed) return;
     const float now = engine().time().realtimeSinceStartup();
+    if (packUntil >= 0 && now >= packUntil) {
+        for (GameObject* picture : {rock.get(), fruit.get(), tree.get()}) {
+            if (picture) picture->setActive(false);
+        }
+        packUntil = -1;
+    }
+    if (!speed) return;
     if (!setspeed) {
         startTime = now;
         setspeed = true;

@@ -25,6 +25,7 @@ class special : public Behaviour {
     static constexpr float kSpeedUpScale = 3;    // time scale after the speed-up
     static constexpr float kSpawnFactor = 0.5f;  // cooldown share during a spawn speed-up
     static constexpr float kTimedSeconds = 20;   // real seconds of the timed spawn speed-up
+    static constexpr float kPackSeconds = 1.5f;  // real seconds a bought pack's picture stays up
 
     Ref<village::colletion> colletion;  // found at start
     Ref<GameObject> rock, fruit, tree;  // the pack pictures, one shown per pack bought
@@ -65,6 +66,7 @@ class special : public Behaviour {
 
     bool isSpeed = false;  // the time speed-up has been bought in this scene
     bool forGood = false;  // the speed-up without time limit is in force
+    float packUntil = -1;  // real clock, seconds, when the pack picture goes; -1: none is up
 };
 
 }  // namespace village

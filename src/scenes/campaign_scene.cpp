@@ -348,6 +348,10 @@ const AnimationLibrary& playAnimations() {
 }
 
 void buildCampaignScene(Scene& scene, const MenuLayout& layout) {
+    buildCampaignScene(scene, layout, ShopPrices{});
+}
+
+void buildCampaignScene(Scene& scene, const MenuLayout& layout, const ShopPrices& prices) {
     Field f;
     f.cfg = readSceneData("campaign.json", "campaign");
     const json& cfg = f.cfg;
@@ -468,7 +472,7 @@ void buildCampaignScene(Scene& scene, const MenuLayout& layout) {
     addControlPanel(scene,
                     {hub.Farmersp.get(), hub.Treeesp.get(), hub.Minesp.get(), hub.Swordsp.get(),
                      hub.Archersp.get(), hub.Spearsp.get(), hub.Catsp.get()},
-                    view);
+                    view, prices);
     // Fighters take their joystick steering from their template, as the gatherers do.
     for (const Ref<spond>* slot : slots) {
         GameObject* t = (*slot)->workers.get();

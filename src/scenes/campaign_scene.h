@@ -12,7 +12,10 @@ namespace village {
 class AnimationLibrary;
 class Scene;
 struct MenuLayout;
+struct ShopPrices;
 
+// `prices` are the coin shop's; the duel, built on this scene, passes its own.
+void buildCampaignScene(Scene& scene, const MenuLayout& layout, const ShopPrices& prices);
 void buildCampaignScene(Scene& scene, const MenuLayout& layout);
 
 // Every operation animation events may call in a play scene: the gatherers' and the fighters'.

@@ -1,7 +1,10 @@
 #include "scenes/control_panel.h"
 
+#include <cmath>
+#include <nlohmann/json.hpp>
 #include <string>
 
+#include "combat/fighter.h"
 #include "combat/spond.h"
 #include "control/btnFilled.h"
 #include "control/controler.h"
@@ -10,11 +13,14 @@
 #include "control/powerManage.h"
 #include "control/special.h"
 #include "platform/animation/animator.h"
+#include "platform/base/debug_log.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/joystick.h"
 #include "platform/ui/panel.h"
+#include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "workers/gatherer.h"
 #include "workers/movement.h"
@@ -48,8 +54,36 @@ std::string whole(float v) {
     return std::to_string(static_cast<long long>(v));
 }
 
+// Over the figure's head, world units from its feet: the health bar stands at 1.9.
+constexpr float kLoadBarHeight = 2.1f;
+constexpr float kMarkerHeight = 2.3f;
+// The marker is drawn over every figure and prop of the field.
+constexpr int kMarkerOrder = 1'000'000;
+
+// What shows that a unit is held: a marker over its head and, on a gatherer, its bag's load.
+// Both stay hidden until the unit is taken; the unit's own behaviour shows and hides them.
+void heldLooks(Scene& scene, GameObject& t) {
+    GameObject& marker = scene.createObject("held marker", &t);
+    marker.transform().setLocalPosition({0, kMarkerHeight});
+    auto& picture = marker.addComponent<SpriteRenderer>();
+    picture.sprite = "marker";
+    picture.sortingOrder = kMarkerOrder;
+    marker.setActive(false);
+    if (auto* f = t.getComponent<fighter>()) f->con = &marker;
+    auto* g = t.getComponent<Gatherer>();
+    if (!g) return;
+    g->con = &marker;
+    GameObject& bar = scene.createObject("load bar", &t);
+    bar.transform().setLocalPosition({0, kLoadBarHeight});
+    Slider& load = bar.addComponent<Slider>();
+    load.valueColors = false;
+    load.fillColor = {0.95f, 0.78f, 0.2f, 1};
+    g->slider = &load;
+    bar.setActive(false);
+}
+
 // Every unit copied from the template carries its own steering, reading the scene's stick.
-void steer(spond& s, Joystick& stick, bool fighterKind) {
+void steer(Scene& scene, spond& s, Joystick& stick, bool fighterKind) {
     GameObject* t = s.workers.get();
     if (!t || t->getComponent<controler>()) return;
     auto& c = t->addComponent<controler>();
@@ -58,6 +92,7 @@ void steer(spond& s, Joystick& stick, bool fighterKind) {
     c.animator = t->getComponent<Animator>();
     c.isFighter = fighterKind;
     if (auto* g = t->getComponent<Gatherer>()) g->controler = &c;
+    heldLooks(scene, *t);
 }
 
 GameObject& controls(Scene& scene, ControlPanel& out) {
@@ -141,7 +176,8 @@ GameObject& shopPanel(Scene& scene, special& shop, const ShopPrices& prices) {
             .bind(shop, o.operation, o.argument);
     }
     const int gems[] = {50, 100, 500, 1000, 5000};
-    const char* gemKeys[] = {"F8", "F9", "F10", "F11", "F12"};
+    // F11 is the window's own (full screen), so the fourth exchange takes a free letter.
+    const char* gemKeys[] = {"F8", "F9", "F10", "L", "F12"};
     for (std::size_t i = 0; i < std::size(gems); ++i) {
         const std::string caption =
             std::to_string(gems[i]) + " gems = " + whole(special::exchange(gems[i])) + "c";
@@ -190,6 +226,34 @@ iapPanel& messagePanel(Scene& scene) {
 
 }  // namespace
 
+ShopPrices readShopPrices(const nlohmann::json& shop) {
+    ShopPrices prices;
+    if (shop.is_null()) return prices;
+    if (!shop.is_object()) {
+        debugLog("shop: the prices are not an object; the default prices hold");
+        return prices;
+    }
+    const struct {
+        const char* name;
+        float* price;
+    } entries[] = {{"speedUp", &prices.speedUp},
+                   {"food", &prices.food},
+                   {"stone", &prices.rock},
+                   {"wood", &prices.wood}};
+    for (const auto& e : entries) {
+        if (!shop.contains(e.name)) continue;
+        const nlohmann::json& v = shop[e.name];
+        const double d = v.is_number() ? v.get<double>() : -1;
+        if (d >= 0 && d <= 1e9 && d == std::floor(d)) {
+            *e.price = static_cast<float>(d);
+        } else {
+            debugLog(std::string("shop: price ") + e.name + " " + v.dump() +
+                     " is not a whole number of coins; it stays " + whole(*e.price));
+        }
+    }
+    return prices;
+}
+
 ControlPanel addControlPanel(Scene& scene, const std::array<spond*, 7>& sponds, GameObject& view,
                              const ShopPrices& prices) {
     ControlPanel out;
@@ -198,7 +262,7 @@ ControlPanel addControlPanel(Scene& scene, const std::array<spond*, 7>& sponds, 
     out.controls = &controls(scene, out);
     out.selector->controlers = out.controls;
     for (std::size_t i = 0; i < sponds.size(); ++i) {
-        if (sponds[i]) steer(*sponds[i], *out.stick, i >= 3);
+        if (sponds[i]) steer(scene, *sponds[i], *out.stick, i >= 3);
     }
 
     out.shop = &scene.createObject("special").addComponent<special>();

@@ -5,6 +5,7 @@
 // duel scenes add them the same way; every player unit template gets its joystick steering.
 
 #include <array>
+#include <nlohmann/json_fwd.hpp>
 
 namespace village {
 
@@ -22,6 +23,11 @@ struct ShopPrices {
     float speedUp = 300;
     float food = 250, rock = 250, wood = 250;
 };
+
+// The prices of a scene file's "shop" entry, {"speedUp": 300, "food": 250, "stone": 250,
+// "wood": 250}. An entry that is missing keeps its default; one that is not a whole number of
+// coins from 0 to a billion keeps it too, and is logged.
+ShopPrices readShopPrices(const nlohmann::json& shop);
 
 struct ControlPanel {
     playerControler* selector = nullptr;

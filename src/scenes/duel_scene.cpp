@@ -24,6 +24,7 @@
 #include "platform/settings/settings.h"
 #include "platform/ui/text.h"
 #include "scenes/campaign_scene.h"
+#include "scenes/control_panel.h"
 #include "scenes/scene_data.h"
 #include "scenes/sides.h"
 #include "workers/farming.h"
@@ -169,8 +170,8 @@ void setStart(dualModeManage& m, const json& c) {
 }  // namespace
 
 void buildDuelScene(Scene& scene, const MenuLayout& layout) {
-    buildCampaignScene(scene, layout);
     const json cfg = readSceneData("duel.json", "duel");
+    buildCampaignScene(scene, layout, readShopPrices(cfg.value("shop", json())));
     const json c = cfg.value("computer", json::object());
 
     spondAll* hub = first<spondAll>(scene);

@@ -99,6 +99,20 @@ TEST_F(SpecialTest, PacksAddAThousandAndShowTheirPictureEachTime) {
     EXPECT_FLOAT_EQ(ledger->coin, 200);
 }
 
+TEST_F(SpecialTest, APacksPictureShowsForAMomentOfRealTimeAndANewPackStartsItOver) {
+    wallet(1000, 0);
+    engine.time().setTimeScale(0);  // bought while paused: the picture still goes
+    shop->addFood(200);
+    engine.runRealSeconds(1);
+    EXPECT_TRUE(shown(1));
+    shop->addRock(200);
+    engine.runRealSeconds(1);
+    EXPECT_TRUE(shown(0));
+    EXPECT_FALSE(shown(1));
+    engine.runRealSeconds(special::kPackSeconds - 1 + 0.1f);
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(shown(i)) << i;
+}
+
 TEST_F(SpecialTest, GemsBuyCoinsByTheTableAndTheMessageSaysHowItWent) {
     struct Case {
         int held, paid;

@@ -242,7 +242,9 @@ void SpriteDrawer::drawWorldBars(const Scene& scene, const View& view) {
         const float v = bar->normalizedValue();
         painter_.roundedRect(back, h / 2, {0.1f, 0.08f, 0.06f, 0.85f});
         const float inset = std::max(1.0f, h * 0.18f);
-        const Color fill{std::min(1.0f, 2 * (1 - v)), std::min(1.0f, 2 * v) * 0.85f, 0.15f, 1};
+        const Color fill = bar->valueColors ? Color{std::min(1.0f, 2 * (1 - v)),
+                                                    std::min(1.0f, 2 * v) * 0.85f, 0.15f, 1}
+                                            : bar->fillColor;
         painter_.roundedRect({back.x + inset, back.y + inset, (w - 2 * inset) * v, h - 2 * inset},
                              (h - 2 * inset) / 2, fill);
     }

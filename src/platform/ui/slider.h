@@ -13,6 +13,9 @@ class Slider : public Widget {
     float maxValue = 1;
     Color fillColor;
     Color backgroundColor{0.2f, 0.2f, 0.2f, 1};
+    // A bar in the field (no rectangle) fills from red when empty to green when full, as health
+    // reads; false fills it in fillColor, for bars that measure something else.
+    bool valueColors = true;
 
     // How full the bar is drawn, 0 to 1, whatever was written into `value`.
     float normalizedValue() const;
@@ -24,6 +27,7 @@ class Slider : public Widget {
         f("maxValue", maxValue);
         f("fillColor", fillColor);
         f("backgroundColor", backgroundColor);
+        f("valueColors", valueColors);
     }
 };
 
