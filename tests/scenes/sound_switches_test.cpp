@@ -25,19 +25,20 @@ class SoundSwitchesTest : public ::testing::Test {
         ASSERT_EQ(engine.activeSceneIndex(), index);
         engine.frame(20'000);
     }
-    // The picture of the shown switch of a kind ("music" or "sound").
-    std::string picture(mute::type kind) {
+    // The shown switch of a kind, or null.
+    mute* shown(mute::type kind) {
         for (mute* m : engine.scene().findAll<mute>()) {
-            if (m->btnType == kind && m->isActiveAndEnabled()) return m->ImageEditor->sprite;
-        }
-        return "(no switch)";
-    }
-    Button* switchButton(mute::type kind) {
-        for (mute* m : engine.scene().findAll<mute>()) {
-            if (m->btnType == kind && m->isActiveAndEnabled())
-                return m->gameObject().getComponent<Button>();
+            if (m->btnType == kind && m->isActiveAndEnabled()) return m;
         }
         return nullptr;
+    }
+    std::string picture(mute::type kind) {
+        mute* m = shown(kind);
+        return m ? m->ImageEditor->sprite : "(no switch)";
+    }
+    Button* switchButton(mute::type kind) {
+        mute* m = shown(kind);
+        return m ? m->gameObject().getComponent<Button>() : nullptr;
     }
 
     Engine engine;
