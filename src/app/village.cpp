@@ -339,5 +339,10 @@ int main(int argc, char** argv) {
     engine.loader().load(o.scene);
     const int status = window->run(engine);
     server.stop();
+    std::string unsaved;
+    if (!game.saveProfile(&unsaved)) {
+        std::cerr << "village: " << unsaved << "\n";
+        return status != 0 ? status : 1;
+    }
     return status;
 }

@@ -27,7 +27,8 @@ bool HeadlessGame::boot(const std::string& profile, std::uint64_t seed, const st
     if (!profile.empty()) {
         std::string folder, notice;
         if (!profileFolder(profile, &folder, error)) return false;
-        auto settings = Settings::open(folder, &notice);
+        auto settings = readOnlyProfile_ ? Settings::openReadOnly(folder, &notice)
+                                         : Settings::open(folder, &notice, &profileInUse_);
         if (!settings) {
             *error = notice;
             return false;
@@ -44,6 +45,10 @@ bool HeadlessGame::boot(const std::string& profile, std::uint64_t seed, const st
 
     if (!services_->install(*engine_, {windowed, configFile}, error)) return false;
     return registerScenes(engine_->loader(), dataFolder(), error);
+}
+
+bool HeadlessGame::saveProfile(std::string* report) {
+    return engine_->settings().saveNow(report);
 }
 
 }  // namespace village

@@ -21,6 +21,13 @@ class HeadlessGame {
     // `profile` empty: a fresh store that is not saved. False with the reason on failure.
     bool boot(const std::string& profile, std::uint64_t seed, const std::string& logFile,
               bool verbose, std::string* error);
+    // Before `boot`: read the profile's saved values and save nothing of this run.
+    void setReadOnlyProfile(bool readOnly) { readOnlyProfile_ = readOnly; }
+    // After a failed `boot`: whether another running copy of the game has the profile.
+    bool profileInUse() const { return profileInUse_; }
+    // Writes what the profile still lacks; false with the text for the player when some
+    // change could not be saved.
+    bool saveProfile(std::string* report);
     Engine& engine() { return *engine_; }
 
     // Set before boot: the window's own advert, review and browser, and the deployment file.
@@ -30,6 +37,8 @@ class HeadlessGame {
   private:
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<LocalServices> services_;
+    bool readOnlyProfile_ = false;
+    bool profileInUse_ = false;
 };
 
 }  // namespace village

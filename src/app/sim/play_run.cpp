@@ -9,6 +9,7 @@
 
 #include "app/sim/headless_game.h"
 #include "app/sim/play_bots.h"
+#include "app/sim/sim_runner.h"
 #include "combat/spondenemy.h"
 #include "core/colletion.h"
 #include "core/keys.h"
@@ -152,12 +153,8 @@ int runPlay(const SimOptions& o, std::ostream& out, std::ostream& err) {
     }
 
     HeadlessGame game;
-    game.configFile = o.configFile;
+    if (!bootSimGame(game, o, err)) return 1;
     std::string error;
-    if (!game.boot(o.profile, o.seed, o.logFile, o.verbose, &error)) {
-        err << "village-sim: " << error << "\n";
-        return 1;
-    }
     Engine& engine = game.engine();
     Settings& settings = engine.settings();
     for (const auto& [key, value] : o.sets) {
@@ -288,7 +285,7 @@ int runPlay(const SimOptions& o, std::ostream& out, std::ostream& err) {
             << rounded(toSeconds(engine.time().scaledMicros() - scaledStart)) << " s of play in "
             << frames << " frames (hash " << hash << ")\n";
     }
-    return 0;
+    return endSimGame(game, 0, err);
 }
 
 }  // namespace village

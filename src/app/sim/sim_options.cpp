@@ -56,6 +56,8 @@ const char* simUsage() {
            "  scene N|NAME   run scene N (0 start, 1 menu, ...) or a named scene headless\n"
            "  --seconds T    seconds of play on the player's clock (default 10, at most 86400)\n"
            "  --profile DIR  settings folder (default: a fresh store that is not saved)\n"
+           "  --read-only-profile  read the profile's saved values and save nothing of the run,\n"
+           "                 also while another copy of the game has the profile open\n"
            "  --seed N       fixes the random sequence (default 1)\n"
            "  --dump         print the fields of every behaviour at the end, as JSON\n"
            "  --json         print a summary at the end, as JSON\n"
@@ -71,7 +73,8 @@ const char* simUsage() {
            "  --script FILE  lines of SECONDS ACTION [ARG], SECONDS on the player's clock\n"
            "  --max-game-seconds T  seconds of play before the run ends unfinished (default 1800)\n"
            "  --events FILE  write the run's events, one JSON object a line\n"
-           "  Exit status 0 when the run ran to its end (won, lost or out of time).\n";
+           "  Exit status 0 when the run ran to its end (won, lost or out of time); 1 when it\n"
+           "  could not start or a change it made to the profile could not be saved.\n";
 }
 
 std::optional<SimOptions> parseSimOptions(const std::vector<std::string>& args,
@@ -108,6 +111,8 @@ std::optional<SimOptions> parseSimOptions(const std::vector<std::string>& args,
             }
         } else if (a == "--profile") {
             if (!value(&o.profile)) return std::nullopt;
+        } else if (a == "--read-only-profile") {
+            o.readOnlyProfile = true;
         } else if (a == "--seed") {
             if (!value(&v)) return std::nullopt;
             if (!parseUnsigned(v, &o.seed)) {
@@ -161,6 +166,10 @@ std::optional<SimOptions> parseSimOptions(const std::vector<std::string>& args,
             *error = "unknown option '" + a + "'";
             return std::nullopt;
         }
+    }
+    if (o.readOnlyProfile && o.profile.empty()) {
+        *error = "--read-only-profile needs --profile DIR";
+        return std::nullopt;
     }
     if (botGiven && !o.script.empty()) {
         *error = "--bot and --script both name who plays; give one";

@@ -1,7 +1,8 @@
 #pragma once
 // The command line of `village-sim`.
 //
-//   village-sim scene N|NAME --seconds T [--profile DIR] [--seed N] [--dump] [--json]
+//   village-sim scene N|NAME --seconds T [--profile DIR [--read-only-profile]] [--seed N] [--dump]
+//   [--json]
 //                            [--log FILE] [--verbose]
 //   village-sim play campaign|duel [--level N] [--seed N] [--profile DIR] [--set KEY=VALUE]...
 //                            [--bot idle|basic | --script FILE] [--max-game-seconds T]
@@ -21,9 +22,10 @@ namespace village {
 struct SimOptions {
     enum class Mode { Scene, Play };
     Mode mode = Mode::Scene;
-    std::string target;   // scene number or name; for play, "campaign" or "duel"
-    double seconds = 10;  // seconds of play on the player's clock
-    std::string profile;  // settings folder; empty runs on a fresh in-memory store
+    std::string target;            // scene number or name; for play, "campaign" or "duel"
+    double seconds = 10;           // seconds of play on the player's clock
+    std::string profile;           // settings folder; empty runs on a fresh in-memory store
+    bool readOnlyProfile = false;  // read the profile's values, save nothing of the run
     std::uint64_t seed = 1;
     bool dump = false;  // print every behaviour's fields at the end
     bool json = false;  // print a JSON summary at the end

@@ -23,15 +23,33 @@ int sceneIndex(const SceneLoader& loader, const std::string& target) {
 
 }  // namespace
 
-int runSim(const SimOptions& o, std::ostream& out, std::ostream& err) {
-    if (o.mode == SimOptions::Mode::Play) return runPlay(o, out, err);
-    HeadlessGame game;
+bool bootSimGame(HeadlessGame& game, const SimOptions& o, std::ostream& err) {
+    game.setReadOnlyProfile(o.readOnlyProfile);
     game.configFile = o.configFile;
     std::string error;
     if (!game.boot(o.profile, o.seed, o.logFile, o.verbose, &error)) {
         err << "village-sim: " << error << "\n";
-        return 1;
+        if (game.profileInUse())
+            err << "village-sim: --read-only-profile runs on its saved values and saves nothing\n";
+        return false;
     }
+    if (o.readOnlyProfile)
+        err << "village-sim: the profile " << o.profile
+            << " is only read: nothing of this run is saved\n";
+    return true;
+}
+
+int endSimGame(HeadlessGame& game, int status, std::ostream& err) {
+    std::string report;
+    if (game.saveProfile(&report)) return status;
+    err << "village-sim: " << report << "\n";
+    return status != 0 ? status : 1;
+}
+
+int runSim(const SimOptions& o, std::ostream& out, std::ostream& err) {
+    if (o.mode == SimOptions::Mode::Play) return runPlay(o, out, err);
+    HeadlessGame game;
+    if (!bootSimGame(game, o, err)) return 1;
     const int index = sceneIndex(game.engine().loader(), o.target);
     if (index < 0) {
         err << "village-sim: no scene '" << o.target << "'\n" << simUsage();
@@ -75,7 +93,7 @@ int runSim(const SimOptions& o, std::ostream& out, std::ostream& err) {
         out << "ran scene " << engine.activeSceneIndex() << " (" << engine.scene().name()
             << ") for " << o.seconds << " s of play in " << frames << " frames\n";
     }
-    return 0;
+    return endSimGame(game, 0, err);
 }
 
 }  // namespace village

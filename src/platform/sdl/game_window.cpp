@@ -16,6 +16,7 @@
 #include "platform/sdl/sprite_drawer.h"
 #include "platform/sdl/ui_drawer.h"
 #include "platform/sdl/window_input.h"
+#include "platform/settings/settings.h"
 
 namespace village {
 namespace {
@@ -26,6 +27,17 @@ std::string keyName(SDL_Keycode key) {
     if (key == SDLK_SPACE) return "Space";
     const char* name = SDL_GetKeyName(key);
     return name ? name : "";
+}
+
+// A strip across the top of the picture, over everything else, while the player's progress is not
+// reaching the disk.
+void drawSaveWarning(Painter& painter, const Letterbox& box, const std::string& text) {
+    const float scale = box.scale();
+    const PixelRect strip{static_cast<float>(box.x), static_cast<float>(box.y),
+                          static_cast<float>(box.w), 72 * scale};
+    painter.fillRect(strip, {0.6f, 0.08f, 0.06f, 0.94f});
+    const PixelRect inner{strip.x + 24 * scale, strip.y, strip.w - 48 * scale, strip.h};
+    painter.text(text, 34 * scale, {1, 1, 1, 1}, inner, TextAlign::Center);
 }
 
 }  // namespace
@@ -123,6 +135,8 @@ void GameWindow::draw(Engine& engine) {
     SDL_RenderSetClipRect(renderer_, &clip);
     sprites_->draw(engine, box);
     ui_->draw(engine.scene(), box);
+    if (const std::string& unsaved = engine.settings().problem(); !unsaved.empty())
+        drawSaveWarning(*painter_, box, unsaved);
     SDL_RenderSetClipRect(renderer_, nullptr);
     painter_->endFrame();
 }

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "platform/base/debug_log.h"
+#include "platform/settings/profile_lock.h"
 #include "platform/settings/settings_file.h"
 
 namespace village {
@@ -37,17 +38,26 @@ void rewind(sqlite3_stmt* stmt) {
 
 }  // namespace
 
-std::unique_ptr<Settings> Settings::open(const std::string& folder, std::string* notice) {
+std::unique_ptr<Settings> Settings::open(const std::string& folder, std::string* notice,
+                                         bool* inUse) {
     std::string path;
     std::string told;
     std::string error;
-    sqlite3* db = openSettingsFile(folder, &path, &told, &error);
+    bool busy = false;
+    if (inUse) *inUse = false;
+    // The lock comes before the file is touched: a second copy must not even move aside a file
+    // it found half-written by the first.
+    std::unique_ptr<ProfileLock> lock;
+    if (makeSettingsFolder(folder, &error)) lock = ProfileLock::acquire(folder, &error, &busy);
+    sqlite3* db = lock ? openSettingsFile(folder, &path, &told, &error) : nullptr;
     if (!db) {
         if (notice) *notice = error;
+        if (inUse) *inUse = busy;
         tell("settings: " + error);
         return nullptr;
     }
     std::unique_ptr<Settings> settings(new Settings());
+    settings->lock_ = std::move(lock);
     if (!settings->attach(db, path, &error)) {
         if (notice) *notice = "cannot use " + path + ": " + error;
         tell("settings: cannot use " + path + ": " + error);
@@ -58,11 +68,35 @@ std::unique_ptr<Settings> Settings::open(const std::string& folder, std::string*
     return settings;
 }
 
+std::unique_ptr<Settings> Settings::openReadOnly(const std::string& folder, std::string* notice) {
+    std::unique_ptr<Settings> settings(new Settings());
+    settings->readOnly_ = true;
+    std::string error;
+    sqlite3* db = readSettingsFile(folder, &settings->path_, &error);
+    if (!db && !error.empty()) {
+        if (notice) *notice = error;
+        tell("settings: " + error);
+        return nullptr;
+    }
+    const bool loaded = !db || settings->loadAll(db, &error);
+    sqlite3_close(db);
+    if (!loaded) {
+        if (notice) *notice = "cannot read " + settings->path_ + ": " + error;
+        tell("settings: cannot read " + settings->path_ + ": " + error);
+        return nullptr;
+    }
+    if (notice) notice->clear();
+    return settings;
+}
+
 std::unique_ptr<Settings> Settings::inMemory() {
     return std::unique_ptr<Settings>(new Settings());
 }
 
+Settings::Settings() = default;
+
 Settings::~Settings() {
+    if (db_ && !writePending() && !reported_) tell("settings: " + lostText());
     sqlite3_finalize(upsert_);
     sqlite3_finalize(erase_);
     sqlite3_finalize(eraseAll_);
@@ -74,12 +108,12 @@ bool Settings::attach(sqlite3* db, const std::string& path, std::string* error) 
     path_ = path;
     return prepare(db_, kSettingsUpsertSql, &upsert_, error) &&
            prepare(db_, kSettingsDeleteSql, &erase_, error) &&
-           prepare(db_, kSettingsDeleteAllSql, &eraseAll_, error) && loadAll(error);
+           prepare(db_, kSettingsDeleteAllSql, &eraseAll_, error) && loadAll(db_, error);
 }
 
-bool Settings::loadAll(std::string* error) {
+bool Settings::loadAll(sqlite3* db, std::string* error) {
     sqlite3_stmt* stmt = nullptr;
-    if (!prepare(db_, kSettingsSelectAllSql, &stmt, error)) return false;
+    if (!prepare(db, kSettingsSelectAllSql, &stmt, error)) return false;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
@@ -105,7 +139,7 @@ bool Settings::loadAll(std::string* error) {
     }
     sqlite3_finalize(stmt);
     if (rc == SQLITE_DONE) return true;
-    *error = sqlite3_errmsg(db_);
+    *error = sqlite3_errmsg(db);
     return false;
 }
 
@@ -145,53 +179,135 @@ bool Settings::has(const std::string& key) const {
 }
 
 void Settings::store(const std::string& key, Value value) {
-    if (db_) {
-        sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        if (const int* i = std::get_if<int>(&value)) {
-            sqlite3_bind_int(upsert_, 2, kKindInt);
-            sqlite3_bind_int(upsert_, 3, *i);
-        } else if (const float* f = std::get_if<float>(&value)) {
-            sqlite3_bind_int(upsert_, 2, kKindFloat);
-            sqlite3_bind_double(upsert_, 3, *f);
-        } else {
-            const auto& s = std::get<std::string>(value);
-            sqlite3_bind_int(upsert_, 2, kKindString);
-            sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-        }
-        if (sqlite3_step(upsert_) != SQLITE_DONE) reportWriteFailure("save", key);
-        rewind(upsert_);
-    }
-    // Kept for this run even when the disk refused it.
+    // Kept for this run even when the disk refuses it.
     values_[key] = std::move(value);
+    if (!db_) return;
+    pending_.insert(key);
+    writePending();
 }
 
 void Settings::remove(const std::string& key) {
     values_.erase(key);
     if (!db_) return;
-    sqlite3_bind_text(erase_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(erase_) != SQLITE_DONE) reportWriteFailure("remove", key);
-    rewind(erase_);
+    pending_.insert(key);
+    writePending();
 }
 
 void Settings::removeAll() {
     values_.clear();
     if (!db_) return;
-    if (sqlite3_step(eraseAll_) != SQLITE_DONE) reportWriteFailure("remove", "every key");
-    rewind(eraseAll_);
+    pending_.clear();
+    pendingClear_ = true;
+    writePending();
 }
 
-void Settings::reportWriteFailure(const char* what, const std::string& key) {
-    std::string text = std::string("settings: could not ") + what + " \"" + key + "\" in " + path_ +
-                       ": " + sqlite3_errmsg(db_);
+// Writes the key's value in memory, or deletes the key when it has none.
+bool Settings::writeOne(const std::string& key) {
+    auto it = values_.find(key);
+    sqlite3_stmt* stmt = it == values_.end() ? erase_ : upsert_;
+    sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    if (it != values_.end()) {
+        const Value& value = it->second;
+        if (const int* i = std::get_if<int>(&value)) {
+            sqlite3_bind_int(stmt, 2, kKindInt);
+            sqlite3_bind_int(stmt, 3, *i);
+        } else if (const float* f = std::get_if<float>(&value)) {
+            sqlite3_bind_int(stmt, 2, kKindFloat);
+            sqlite3_bind_double(stmt, 3, *f);
+        } else {
+            const auto& s = std::get<std::string>(value);
+            sqlite3_bind_int(stmt, 2, kKindString);
+            sqlite3_bind_text(stmt, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+        }
+    }
+    const bool done = sqlite3_step(stmt) == SQLITE_DONE || noteError();
+    rewind(stmt);
+    return done;
+}
+
+// Keeps SQLite's reason for the failure that just happened, before a reset can clear it; always
+// false.
+bool Settings::noteError() {
+    lastError_ = sqlite3_errmsg(db_);
     if (int sysErr = sqlite3_system_errno(db_))
-        text += std::string(" (") + std::strerror(sysErr) + ")";
-    // The player keeps playing on the value in memory; the developer hears of every failure in
-    // the debug log, and of the first on stderr even when no log is open.
+        lastError_ += std::string(" (") + std::strerror(sysErr) + ")";
+    return false;
+}
+
+bool Settings::execute(const char* sql) {
+    return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK || noteError();
+}
+
+// Every pending change in one transaction (a single one on its own, as it always is while the
+// disk takes writes), so a failure leaves the file as it was and everything still pending.
+bool Settings::writePending() {
+    if (pending_.empty() && !pendingClear_) return true;
+    const bool several = pending_.size() + (pendingClear_ ? 1 : 0) > 1;
+    bool ok = !several || execute("BEGIN IMMEDIATE");
+    if (ok && pendingClear_) {
+        ok = sqlite3_step(eraseAll_) == SQLITE_DONE || noteError();
+        rewind(eraseAll_);
+    }
+    for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) ok = writeOne(*it);
+    if (ok && several) ok = execute("COMMIT");
+    if (!ok) {
+        // SQLite may already have rolled back on a full disk; if not, this does.
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        reportWriteFailure();
+        return false;
+    }
+    pending_.clear();
+    pendingClear_ = false;
+    reported_ = false;
+    if (!problem_.empty()) {
+        problem_.clear();
+        std::string text = "settings: the changes that had failed are saved in " + path_ + " now";
+        if (toldStderr_) std::fprintf(stderr, "%s\n", text.c_str());
+        debugLog(text);
+        toldStderr_ = false;
+    }
+    return true;
+}
+
+std::string Settings::unsavedList() const {
+    constexpr size_t kNamed = 8;
+    std::string list = pendingClear_ ? "the removal of every key" : "";
+    size_t named = 0;
+    for (const std::string& key : pending_) {
+        if (named == kNamed) {
+            list += " and " + std::to_string(pending_.size() - kNamed) + " more";
+            break;
+        }
+        list += (list.empty() ? "\"" : ", \"") + key + "\"";
+        ++named;
+    }
+    return list;
+}
+
+void Settings::reportWriteFailure() {
+    problem_ = "Progress is not being saved: " + lastError_;
+    const std::string text =
+        "settings: could not save " + unsavedList() + " in " + path_ + ": " + lastError_;
+    // Play goes on with the values in memory, and the changes are tried again with every write.
+    // The developer hears of every failure in the debug log, and of the first of a run of them on
+    // stderr even when no log is open.
     if (!toldStderr_) {
         toldStderr_ = true;
         std::fprintf(stderr, "%s\n", text.c_str());
     }
     debugLog(text);
+}
+
+std::string Settings::lostText() const {
+    return "progress not saved: could not write " + unsavedList() + " to " + path_ + ": " +
+           lastError_;
+}
+
+bool Settings::saveNow(std::string* report) {
+    if (!db_ || writePending()) return true;
+    reported_ = true;
+    if (report) *report = lostText();
+    return false;
 }
 
 }  // namespace village

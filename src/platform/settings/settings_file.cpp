@@ -3,7 +3,10 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +34,9 @@ constexpr const char* kCreateSql =
 constexpr int kBusyTimeoutMs = 2000;
 // SQLite's own side files, which belong to the database and travel with it.
 constexpr const char* kSideSuffixes[] = {"-wal", "-shm", "-journal"};
+// Opening needs room for the shared-memory file (32 KiB) and a first page of journal; with less
+// free than this, a failure to open is put down to the full disk.
+constexpr unsigned long long kRoomToOpen = 64 * 1024;
 
 enum class Health { Good, Damaged, Unusable };
 
@@ -44,6 +50,26 @@ std::string sqliteReason(sqlite3* db, int code) {
     int sysErr = db ? sqlite3_system_errno(db) : 0;
     if (sysErr != 0) text += std::string(" (") + std::strerror(sysErr) + ")";
     return text;
+}
+
+// What keeps the folder from taking writes, in the player's words; empty when nothing shows.
+std::string folderProblem(const std::string& folder) {
+    struct statvfs fs {};
+    if (::statvfs(folder.c_str(), &fs) == 0) {
+        if (fs.f_flag & ST_RDONLY) return "the folder is on a read-only file system";
+        const unsigned long long blocks = ::geteuid() == 0 ? fs.f_bfree : fs.f_bavail;
+        if (blocks * fs.f_frsize < kRoomToOpen) return "the disk is full";
+    }
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return std::string("the folder cannot be written (") + std::strerror(errno) + ")";
+    return {};
+}
+
+// SQLite's own reason names the last system error it met, which after a refused write is often
+// a side file it then failed to find; what is really wrong with the folder goes first.
+std::string explain(const std::string& folder, const std::string& reason) {
+    std::string problem = folderProblem(folder);
+    return problem.empty() ? reason : problem;
 }
 
 bool isDamage(int code) {
@@ -165,6 +191,33 @@ sqlite3* openConnection(const std::string& path, int flags, std::string* error) 
     return db;
 }
 
+// SQLite opens lazily: the first read says whether the file can be read at all.
+bool readable(sqlite3* db, std::string* error) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_master", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+    if (rc == SQLITE_ROW) return true;
+    *error = sqliteReason(db, rc);
+    return false;
+}
+
+// A path as a file: URI, every byte that could mean something there written as %XX.
+std::string fileUri(const std::string& path) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        }
+    }
+    return uri;
+}
+
 // Journal, durability, table, and one write transaction to prove the folder takes writes.
 bool prepareForUse(sqlite3* db, std::string* error) {
     sqlite3_stmt* stmt = nullptr;
@@ -188,26 +241,43 @@ bool prepareForUse(sqlite3* db, std::string* error) {
 
 }  // namespace
 
-sqlite3* openSettingsFile(const std::string& folder, std::string* path, std::string* notice,
-                          std::string* error) {
+bool makeSettingsFolder(const std::string& folder, std::string* error) {
     if (folder.empty()) {
         *error = "no folder given for the settings file";
-        return nullptr;
+        return false;
     }
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec || !std::filesystem::is_directory(folder, ec)) {
         *error = "cannot use " + folder +
                  " as the settings folder: " + (ec ? ec.message() : std::string("not a folder"));
-        return nullptr;
+        return false;
     }
+    return true;
+}
+
+sqlite3* openSettingsFile(const std::string& folder, std::string* path, std::string* notice,
+                          std::string* error) {
+    if (!makeSettingsFolder(folder, error)) return nullptr;
     *path = (std::filesystem::path(folder) / "settings.db").string();
 
     std::string reason;
     if (exists(*path)) {
         sqlite3* db = openConnection(*path, SQLITE_OPEN_READWRITE, &reason);
         if (!db) {
-            *error = "cannot open " + *path + ": " + reason;
+            *error = "cannot open " + *path + ": " + explain(folder, reason);
+            return nullptr;
+        }
+        // SQLite quietly falls back to reading a file it may not write. Every save would then
+        // fail, so this is refused here, before any side file is made.
+        if (sqlite3_db_readonly(db, "main") == 1) {
+            sqlite3_close(db);
+            std::string why = folderProblem(folder);
+            if (why.empty() && ::access(path->c_str(), W_OK) != 0)
+                why = std::string("the file cannot be written by this user (") +
+                      std::strerror(errno) + ")";
+            *error = "cannot save progress in " + *path + ": " +
+                     (why.empty() ? std::string("the file opens read-only") : why);
             return nullptr;
         }
         // A damaged file must not be checkpointed into when this connection closes.
@@ -217,12 +287,14 @@ sqlite3* openSettingsFile(const std::string& folder, std::string* path, std::str
             sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
             if (prepareForUse(db, &reason)) return db;
             sqlite3_close(db);
-            *error = "cannot write settings in " + folder + ": " + reason;
+            *error = "cannot write settings in " + folder + ": " + explain(folder, reason);
             return nullptr;
         }
         sqlite3_close(db);
         if (check.health == Health::Unusable) {
-            *error = "cannot read " + *path + ": " + check.reason;
+            const std::string problem = folderProblem(folder);
+            *error = problem.empty() ? "cannot read " + *path + ": " + check.reason
+                                     : "cannot open " + *path + ": " + problem;
             return nullptr;
         }
         std::string aside;
@@ -234,8 +306,30 @@ sqlite3* openSettingsFile(const std::string& folder, std::string* path, std::str
     sqlite3* db = openConnection(*path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &reason);
     if (db && prepareForUse(db, &reason)) return db;
     sqlite3_close(db);
-    *error = "cannot write settings in " + folder + ": " + reason;
+    *error = "cannot write settings in " + folder + ": " + explain(folder, reason);
     return nullptr;
+}
+
+sqlite3* readSettingsFile(const std::string& folder, std::string* path, std::string* error) {
+    *path = (std::filesystem::path(folder) / "settings.db").string();
+    if (!exists(*path)) return nullptr;
+    std::string reason;
+    sqlite3* db = openConnection(*path, SQLITE_OPEN_READONLY, &reason);
+    if (db && !readable(db, &reason)) {
+        sqlite3_close(db);
+        db = nullptr;
+    }
+    // Reading needs SQLite's shared-memory index beside the file. On a read-only file system
+    // nothing can be writing the file, and without a journal left beside it the main file holds
+    // everything: it is read as it stands.
+    struct statvfs fs {};
+    if (!db && !exists(*path + "-wal") && ::statvfs(folder.c_str(), &fs) == 0 &&
+        (fs.f_flag & ST_RDONLY)) {
+        db = openConnection(fileUri(*path) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                            &reason);
+    }
+    if (!db) *error = "cannot read " + *path + ": " + explain(folder, reason);
+    return db;
 }
 
 }  // namespace village

@@ -1,8 +1,11 @@
 #include "platform/settings/settings.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -11,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -307,36 +311,286 @@ TEST_F(SettingsTest, FolderThatCannotBeWrittenGivesTheReason) {
     chmod((folder_ / "read-only").c_str(), 0700);
 }
 
-// A full disk, played by a file-size limit: the write fails, the value stays for this run, the
-// developer hears of it, and the store keeps working once there is room again.
-TEST_F(SettingsTest, FailedWriteKeepsTheValueForThisRunAndIsLogged) {
+// A full disk, played by a file-size limit on this process: the journal may not grow past the
+// size it has now, so the next write fails as it would with no space left.
+class FullDisk {
+  public:
+    explicit FullDisk(const fs::path& wal) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = signal(SIGXFSZ, SIG_IGN);
+        rlimit tight = saved_;
+        tight.rlim_cur = fs::exists(wal) ? fs::file_size(wal) : 0;
+        ok_ = setrlimit(RLIMIT_FSIZE, &tight) == 0;
+    }
+    ~FullDisk() { clear(); }
+    void clear() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        signal(SIGXFSZ, previous_);
+    }
+    bool ok() const { return ok_; }
+
+  private:
+    rlimit saved_{};
+    void (*previous_)(int) = nullptr;
+    bool ok_ = false;
+};
+
+TEST_F(SettingsTest, ChangesTheDiskRefusedAreWrittenWithTheNextWriteOrAtClose) {
+    for (const bool atClose : {false, true}) {
+        SCOPED_TRACE(atClose ? "at close" : "with the next write");
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+        auto s = openStore();
+        s->setInt("coin", 5);
+        s->setInt("gone", 1);
+
+        std::vector<std::string> log;
+        DebugLog::setCapture(&log);
+        {
+            FullDisk full(folder_ / "settings.db-wal");
+            ASSERT_TRUE(full.ok());
+            s->setInt("review", 1);
+            s->setFloat("swordDamage", 22.5f);
+            s->remove("gone");
+        }
+        DebugLog::setCapture(nullptr);
+        EXPECT_EQ(s->getInt("review", 0), 1) << "the value stays for this run";
+        EXPECT_NE(s->problem(), "") << "the window has something to show";
+        ASSERT_FALSE(log.empty());
+        EXPECT_NE(log.back().find("\"gone\", \"review\", \"swordDamage\""), std::string::npos)
+            << log.back();
+
+        if (!atClose) {
+            s->setInt("coin", 6);
+            EXPECT_EQ(s->problem(), "");
+        }
+        s.reset();
+        s = openStore();
+        EXPECT_EQ(s->getInt("review", 0), 1);
+        EXPECT_EQ(s->getFloat("swordDamage", 20), 22.5f);
+        EXPECT_FALSE(s->has("gone"));
+        EXPECT_EQ(s->getInt("coin", 0), atClose ? 5 : 6);
+    }
+}
+
+TEST_F(SettingsTest, ChangesThatStillCannotBeWrittenAreNamedWhenTheRunEnds) {
     auto s = openStore();
     s->setInt("coin", 5);
+    std::string report;
+    ASSERT_TRUE(s->saveNow(&report));
+    {
+        FullDisk full(dbPath().string() + "-wal");
+        ASSERT_TRUE(full.ok());
+        s->removeAll();
+        s->setInt("review", 1);
+        EXPECT_FALSE(s->saveNow(&report));
+    }
+    EXPECT_NE(report.find("the removal of every key, \"review\""), std::string::npos) << report;
+    EXPECT_NE(report.find(dbPath().string()), std::string::npos) << report;
+    EXPECT_NE(s->problem(), "");
 
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    auto previousHandler = signal(SIGXFSZ, SIG_IGN);
-    rlimit tight = saved;
-    tight.rlim_cur = 64 * 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
-
-    std::vector<std::string> log;
-    DebugLog::setCapture(&log);
-    std::string big(1 << 20, 'b');
-    s->setString("big", big);
-    DebugLog::setCapture(nullptr);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, previousHandler);
-
-    EXPECT_EQ(s->getString("big", ""), big);
-    ASSERT_EQ(log.size(), 1u);
-    EXPECT_NE(log[0].find("could not save \"big\""), std::string::npos) << log[0];
-
-    s->setInt("coin", 6);
+    // Room again: the clearing and the key after it land in that order.
+    EXPECT_TRUE(s->saveNow(&report));
+    EXPECT_EQ(s->problem(), "");
     s.reset();
     s = openStore();
-    EXPECT_FALSE(s->has("big"));
-    EXPECT_EQ(s->getInt("coin", 0), 6);
+    EXPECT_FALSE(s->has("coin"));
+    EXPECT_EQ(s->getInt("review", 0), 1);
+}
+
+// Runs `body` in a child process, as `user` when this process is root (others cannot change
+// who they are, and for them a file's own permissions already hold). Answers the lines `body`
+// returned.
+std::vector<std::string> inChild(const std::function<std::vector<std::string>()>& body,
+                                 uid_t user = 65534) {
+    int out[2];
+    if (pipe(out) != 0) return {"pipe failed"};
+    pid_t child = fork();
+    if (child == 0) {
+        close(out[0]);
+        if (geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(user) != 0 || setuid(user) != 0))
+            _exit(3);
+        std::string text;
+        for (const std::string& line : body()) text += line + "\n";
+        ssize_t put = write(out[1], text.data(), text.size());
+        _exit(put == static_cast<ssize_t>(text.size()) ? 0 : 4);
+    }
+    close(out[1]);
+    std::string text;
+    char buf[4096];
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) text.append(buf, n);
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        lines.push_back("child ended with status " + std::to_string(status));
+    return lines;
+}
+
+// Two opens in a row, as two starts of the game would see the store.
+std::vector<std::string> openTwice(const std::string& folder) {
+    std::vector<std::string> seen;
+    for (int i = 0; i < 2; ++i) {
+        std::string notice;
+        auto s = Settings::open(folder, &notice);
+        seen.push_back(s ? "opened" : notice);
+    }
+    return seen;
+}
+
+TEST_F(SettingsTest, AFileThisUserMayOnlyReadIsRefusedAtOpenAndLeftAsItWas) {
+    openStore()->setInt("coin", 5);
+    const std::string before = readFile(dbPath());
+    ASSERT_EQ(chmod(dbPath().c_str(), 0444), 0);
+    ASSERT_EQ(chmod(folder_.c_str(), 0777), 0);  // another user's profile folder, writable
+
+    std::vector<std::string> seen = inChild([&] { return openTwice(folder_.string()); });
+    ASSERT_EQ(seen.size(), 2u);
+    for (const std::string& notice : seen) {
+        EXPECT_NE(notice.find("cannot save progress in " + dbPath().string()), std::string::npos)
+            << notice;
+        EXPECT_NE(notice.find("cannot be written by this user (Permission denied)"),
+                  std::string::npos)
+            << notice;
+    }
+    EXPECT_EQ(readFile(dbPath()), before);
+    EXPECT_FALSE(fs::exists(dbPath().string() + "-wal")) << "no side file left for its owner";
+    EXPECT_FALSE(fs::exists(dbPath().string() + "-shm"));
+
+    chmod(dbPath().c_str(), 0644);
+    EXPECT_EQ(openStore()->getInt("coin", 0), 5);
+}
+
+// Runs `body` in a child with a private tmpfs of `bytes` mounted at `mount`; the lines it
+// returned, or nullopt with the reason when this machine cannot mount one.
+std::optional<std::vector<std::string>> onSmallDisk(
+    const fs::path& mount, size_t bytes, std::string* whyNot,
+    const std::function<std::vector<std::string>()>& body) {
+    fs::create_directories(mount);
+    std::vector<std::string> lines = inChild(
+        [&]() -> std::vector<std::string> {
+            if (unshare(CLONE_NEWNS) != 0)
+                return {"skip: unshare: " + std::string(strerror(errno))};
+            if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+                return {"skip: private mounts: " + std::string(strerror(errno))};
+            std::string size = "size=" + std::to_string(bytes);
+            if (::mount("settings-test", mount.c_str(), "tmpfs", 0, size.c_str()) != 0)
+                return {"skip: mount tmpfs: " + std::string(strerror(errno))};
+            return body();
+        },
+        geteuid());
+    if (!lines.empty() && lines[0].rfind("skip: ", 0) == 0) {
+        *whyNot = lines[0].substr(6);
+        return std::nullopt;
+    }
+    return lines;
+}
+
+bool remount(const fs::path& mount, unsigned long flags) {
+    return ::mount(nullptr, mount.c_str(), nullptr, MS_REMOUNT | flags, nullptr) == 0;
+}
+
+// A read-only mount and a full disk: the store is refused at open the same way each time, with
+// what is wrong; on the read-only mount its values can still be read without saving.
+TEST_F(SettingsTest, AReadOnlyOrFullDiskIsNamedAtOpen) {
+    struct Case {
+        const char* name;
+        bool killedRun;  // a run died with the journal and shared memory files left
+        bool fill;       // full disk instead of read-only mount
+        const char* said;
+        const char* reader;  // what a read-only open finds: the coins, or part of its refusal
+    };
+    const Case cases[] = {
+        {"read-only mount, killed run", true, false, "the folder is on a read-only file system",
+         "7"},
+        {"read-only mount, closed cleanly", false, false,
+         "the folder is on a read-only file system", "5"},
+        {"full disk, closed cleanly", false, true, "the disk is full", "the disk is full"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path mount = folder_ / "disk";
+        const std::string profile = (mount / "profile").string();
+        std::string whyNot;
+        auto lines = onSmallDisk(mount, 512 * 1024, &whyNot, [&]() -> std::vector<std::string> {
+            {
+                std::string notice;
+                auto s = Settings::open(profile, &notice);
+                if (!s) return {"setup: " + notice};
+                s->setInt("coin", 5);
+            }
+            if (c.killedRun) {
+                pid_t run = fork();
+                if (run == 0) {
+                    std::string notice;
+                    auto s = Settings::open(profile, &notice);
+                    if (s) s->setInt("coin", 7);  // in the journal only, not the main file
+                    kill(getpid(), SIGKILL);
+                }
+                waitpid(run, nullptr, 0);
+            }
+            if (c.killedRun && !fs::exists(profile + "/settings.db-wal"))
+                return {"setup: no journal left"};
+            if (c.fill) {
+                std::ofstream filler(mount / "filler", std::ios::binary);
+                std::string block(4096, 'x');
+                while (filler.write(block.data(), block.size())) {
+                }
+            } else if (!remount(mount, MS_RDONLY)) {
+                return {"setup: remount: " + std::string(strerror(errno))};
+            }
+            std::vector<std::string> seen = openTwice(profile);
+            std::string notice;
+            auto reader = Settings::openReadOnly(profile, &notice);
+            seen.push_back(reader ? std::to_string(reader->getInt("coin", 0)) : notice);
+            return seen;
+        });
+        if (!lines) GTEST_SKIP() << "cannot mount a small disk for the test: " << whyNot;
+        ASSERT_EQ(lines->size(), 3u) << (lines->empty() ? "" : (*lines)[0]);
+        for (int i = 0; i < 2; ++i)
+            EXPECT_NE((*lines)[i].find(c.said), std::string::npos) << (*lines)[i];
+        EXPECT_NE((*lines)[2].find(c.reader), std::string::npos) << (*lines)[2];
+    }
+}
+
+TEST_F(SettingsTest, ASecondOpenOfAProfileInUseIsRefusedAndAReadOnlyOneSavesNothing) {
+    auto first = openStore();
+    first->setInt("coin", 300);
+
+    std::string notice;
+    bool inUse = false;
+    EXPECT_EQ(Settings::open(folder_.string(), &notice, &inUse), nullptr);
+    EXPECT_TRUE(inUse);
+    EXPECT_NE(notice.find("the profile " + folder_.string() + " is in use"), std::string::npos)
+        << notice;
+    EXPECT_NE(notice.find("(process " + std::to_string(getpid()) + ")"), std::string::npos)
+        << notice;
+
+    auto reader = Settings::openReadOnly(folder_.string(), &notice);
+    ASSERT_NE(reader, nullptr) << notice;
+    EXPECT_TRUE(reader->readOnly());
+    EXPECT_EQ(reader->getInt("coin", 0), 300);
+    reader->setInt("coin", 600);
+    EXPECT_EQ(reader->getInt("coin", 0), 600) << "kept for the run";
+    std::string report;
+    EXPECT_TRUE(reader->saveNow(&report));
+    reader.reset();
+
+    first->setInt("gems", 2);
+    first.reset();  // the lock goes with the store
+    auto next = openStore();
+    EXPECT_EQ(next->getInt("coin", 0), 300);
+    EXPECT_EQ(next->getInt("gems", 0), 2);
+
+    // A profile that was never saved reads as a fresh one, and is not created.
+    auto fresh = Settings::openReadOnly((folder_ / "never").string(), &notice);
+    ASSERT_NE(fresh, nullptr) << notice;
+    EXPECT_FALSE(fresh->has("coin"));
+    EXPECT_FALSE(fs::exists(folder_ / "never"));
 }
 
 }  // namespace
