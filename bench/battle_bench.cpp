@@ -1,106 +1,183 @@
-// A full campaign battle headless: 50 village units (swords, archers, catapults and gatherers)
-// against an army of 200 (melee and archers), everyone fighting, arrows and stones in the air.
-// Target: at least 100 times faster than real time in the release build.
+// Campaign battles headless, at 1, 2 and 4 times the armies (--scale N runs one size):
+//
+// StandingBattle: 47 village fighters and three gatherers against an army of 200 (melee and
+//   archers), nobody able to fall, the whole army out and the village closed in on it; arrows and
+//   stones in the air. Target: at least 100 times faster than real time at 1×, and at 4× at most
+//   5 times the 1× frame.
+// MovingBattle: the same armies with the level's own health and damage, timed over the first 60
+//   seconds of play after the last enemy is out and the village is sent to attack: both sides
+//   march, fight and fall. Target: at 4× at most 5 times the 1× frame.
+// StandingOverBox2D: the standing battle's frame against Box2D alone stepping a copy of the same
+//   world as many times, in alternating rounds. Target: at most 2×.
+//
+// Times are wall-clock times of the process's one thread; "growth" is the frame against this
+// run's smallest size.
+#include <box2d/box2d.h>
 #include <benchmark/benchmark.h>
 
-#include <string>
+#include <algorithm>
+#include <chrono>
 
-#include "combat/arrow.h"
-#include "combat/spond.h"
-#include "combat/spondAll.h"
-#include "combat/spondenemy.h"
-#include "core/colletion.h"
-#include "core/levelManage.h"
-#include "platform/base/paths.h"
+#include "bench_sizes.h"
+#include "campaign_battle.h"
 #include "platform/physics/physics_world.h"
-#include "platform/scene/engine.h"
-#include "platform/settings/settings.h"
-#include "scenes/campaign_scene.h"
-#include "scenes/menu_layout.h"
 
 namespace village {
 namespace {
 
-constexpr Micros kFrame = 20'000;  // the headless runs' frame of the player's clock
+using Clock = std::chrono::steady_clock;
+std::vector<int> gSizes;
 
-struct Battle {
-    Engine engine;
-    Scene* scene = nullptr;
-    spondenemy* army = nullptr;
+double secondsSince(Clock::time_point t) {
+    return std::chrono::duration<double>(Clock::now() - t).count();
+}
 
-    Battle() {
-        // Sturdy on both sides, so the battle stays full while it is measured.
-        Settings& s = engine.settings();
-        s.setInt("level", 5);  // archers in the army: 100 copies of each template
-        for (const char* key : {"swordHealth", "archerHealth", "spreaHealth", "catHealth",
-                                "farmerHealth", "treeHealth", "minerHealth"}) {
-            s.setFloat(key, 1e6f);
-        }
-        s.setFloat("homeHealth", 1e9f);
-        std::string error;
-        const auto layout = loadMenuLayout(dataFolder() + "/menu.json", &error);
-        scene = &engine.newScene(2, "campaign");
-        buildCampaignScene(*scene, *layout);
-        army = scene->findFirst<spondenemy>();
-        army->numOfEnemy = 100;
-        levelManage* level = scene->findFirst<levelManage>();
-        level->enemyHomeHealth = 1e9f;
-        level->health = 1e6f;
-        level->wait = 0.1f;  // the whole army on the field within seconds
-
-        engine.runFrames(1);
-        spondAll* hub = scene->findFirst<spondAll>();
-        colletion* ledger = scene->findFirst<colletion>();
-        // 47 fighters straight from their spawners; with the three gatherers, a full village.
-        const char* kinds[] = {"s", "a", "s", "a", "c"};
-        for (int i = 0; i < 47; ++i) {
-            spond* s = hub->spawner(kinds[i % 5]);
-            ledger->addWokers(1);
-            ++s->numOfWorkers;
-            s->Spondminer();
-        }
-        engine.runFrames(50 * 25);  // the army comes out and the first waves go
-        hub->fightAll();
-        engine.runFrames(50 * 10);
+// Figures sampled inside the timed loop (with the clock stopped) every `kEvery` frames.
+struct Samples {
+    static constexpr int kEvery = 50;
+    double count = 0, flying = 0, contacts = 0, awake = 0;
+    int flyingMost = 0;
+    void take(CampaignBattle& b) {
+        PhysicsWorld& w = PhysicsWorld::of(b.engine);
+        const int f = b.flying();
+        ++count;
+        flying += f;
+        flyingMost = std::max(flyingMost, f);
+        contacts += static_cast<double>(w.contactCount());
+        awake += static_cast<double>(w.awakeBodyCount());
     }
-
-    int shownEnemies() const {
-        int n = 0;
-        for (const auto& e : army->enemysList) n += e->activeInHierarchy() ? 1 : 0;
-        return n;
-    }
-    int flying() const {
-        int n = 0;
-        for (const arrow* a : scene->findAll<arrow>()) n += a->isshoot ? 1 : 0;
-        return n;
+    void report(benchmark::State& state) const {
+        const double n = std::max(1.0, count);
+        state.counters["in_flight"] = flying / n;
+        state.counters["in_flight_max"] = flyingMost;
+        state.counters["contacts"] = contacts / n;
+        state.counters["awake_bodies"] = awake / n;
     }
 };
 
-void BM_FullBattle(benchmark::State& state) {
-    Battle battle;
-    int flyingMost = 0;
+void reportFrame(benchmark::State& state, const std::string& name, int scale, double wall,
+                 std::int64_t frames) {
+    const double frame = wall / static_cast<double>(std::max<std::int64_t>(1, frames));
+    state.counters["frame_us"] = frame * 1e6;
+    state.counters["x_real_time"] = toSeconds(kBattleFrame) / frame;
+    state.counters["scale"] = scale;
+    if (gSizes.size() > 1) state.counters["growth"] = growth(name, scale, frame);
+}
+
+void BM_StandingBattle(benchmark::State& state, int scale) {
+    CampaignBattle battle(BattleKind::Standing, scale);
+    Samples samples;
+    double wall = 0;
     std::int64_t frames = 0;
     for (auto _ : state) {
-        battle.engine.frame(kFrame);
-        if (++frames % 50 == 0) {
+        const auto t = Clock::now();
+        battle.engine.frame(kBattleFrame);
+        wall += secondsSince(t);
+        if (++frames % Samples::kEvery == 0) {
             state.PauseTiming();
-            flyingMost = std::max(flyingMost, battle.flying());
+            samples.take(battle);
             state.ResumeTiming();
         }
     }
-    // Seconds of the player's clock simulated per second of wall clock.
-    state.counters["x_real_time"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * toSeconds(kFrame), benchmark::Counter::kIsRate);
-    state.counters["units"] = static_cast<double>(battle.army->people.size());
-    state.counters["enemies"] = battle.shownEnemies();
-    state.counters["in_flight_max"] = flyingMost;
-    state.counters["contacts"] =
-        static_cast<double>(PhysicsWorld::of(battle.engine).contactCount());
+    samples.report(state);
+    reportFrame(state, "standing", scale, wall, frames);
+    state.counters["units"] = battle.villageUnits();
+    state.counters["enemies"] = battle.standingEnemies();
     state.counters["bodies"] = static_cast<double>(PhysicsWorld::of(battle.engine).bodyCount());
 }
-BENCHMARK(BM_FullBattle)->Unit(benchmark::kMicrosecond)->MinTime(3);
+
+constexpr int kMovingFrames = 2000;  // 60 s of play at the campaign's time scale of 1.5
+
+void BM_MovingBattle(benchmark::State& state, int scale) {
+    CampaignBattle battle(BattleKind::Moving, scale);
+    if (battle.framesFor(60) != kMovingFrames) {
+        state.SkipWithError("the campaign's time scale changed: mend kMovingFrames");
+        return;
+    }
+    const int unitsAtStart = battle.villageUnits();
+    const int enemiesAtStart = battle.standingEnemies();
+    Samples samples;
+    double wall = 0;
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        const auto t = Clock::now();
+        battle.engine.frame(kBattleFrame);
+        wall += secondsSince(t);
+        if (++frames % Samples::kEvery == 0) {
+            state.PauseTiming();
+            samples.take(battle);
+            state.ResumeTiming();
+        }
+    }
+    samples.report(state);
+    reportFrame(state, "moving", scale, wall, frames);
+    state.counters["units_start"] = unitsAtStart;
+    state.counters["units_end"] = battle.villageUnits();
+    state.counters["enemies_start"] = enemiesAtStart;
+    state.counters["enemies_end"] = battle.standingEnemies();
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void BM_StandingOverBox2D(benchmark::State& state, int scale) {
+    CampaignBattle battle(BattleKind::Standing, scale);
+    PhysicsWorld& world = PhysicsWorld::of(battle.engine);
+    std::int64_t steps = 0;
+    battle.engine.addSystem(FramePhase::Physics, [&steps] { ++steps; });
+    const float dt = battle.engine.time().fixedDeltaTime();
+    constexpr int kRounds = 7, kFrames = 300;
+    std::vector<double> ours, bare, ratios;
+    for (auto _ : state) {
+        for (int round = 0; round < kRounds; ++round) {
+            std::unique_ptr<b2World> copy = world.copyOfBox2dWorld();
+            const std::int64_t before = steps;
+            auto t = Clock::now();
+            for (int i = 0; i < kFrames; ++i) battle.engine.frame(kBattleFrame);
+            const double game = secondsSince(t);
+            const std::int64_t taken = steps - before;
+            t = Clock::now();
+            for (std::int64_t i = 0; i < taken; ++i) copy->Step(dt, 8, 3);
+            const double alone = secondsSince(t);
+            ours.push_back(game / kFrames * 1e6);
+            bare.push_back(alone / kFrames * 1e6);
+            ratios.push_back(game / std::max(alone, 1e-9));
+        }
+    }
+    state.counters["frame_us"] = median(ours);
+    state.counters["box2d_alone_us"] = median(bare);
+    state.counters["over_box2d"] = median(ratios);
+    state.counters["scale"] = scale;
+}
 
 }  // namespace
 }  // namespace village
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    using namespace village;
+    gSizes = benchSizes(argc, argv, {1, 2, 4});
+    for (int s : gSizes) {
+        benchmark::RegisterBenchmark(("StandingBattle/scale:" + std::to_string(s)).c_str(),
+                                     BM_StandingBattle, s)
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime()
+            ->MinTime(2);
+    }
+    for (int s : gSizes) {
+        benchmark::RegisterBenchmark(("MovingBattle/scale:" + std::to_string(s)).c_str(),
+                                     BM_MovingBattle, s)
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime()
+            ->Iterations(kMovingFrames);
+    }
+    benchmark::RegisterBenchmark("StandingOverBox2D/scale:1", BM_StandingOverBox2D, 1)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(1);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}

@@ -1,7 +1,12 @@
 // A busy field: 200 figures walking between random spots, each re-sorting its three sprite parts
 // by depth after every step and playing its animations, among 100 trigger areas they keep
-// entering and leaving. Target: at most 1 ms a frame (release build).
+// entering and leaving. Target: at most 1 ms a frame (release build); 400 and 800 figures on the
+// same field (--scale 2 or 4) at most 4.5 times the 200's frame at 800.
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "bench_sizes.h"
 
 #include "platform/animation/animation_library.h"
 #include "platform/physics/collider2d.h"
@@ -30,7 +35,9 @@ class Wanderer : public Behaviour {
     void onTriggerEnter(GameObject&) override { ++contacts; }
 };
 
-void BM_FieldFrame(benchmark::State& state) {
+std::vector<int> gSizes;
+
+void BM_FieldFrame(benchmark::State& state, int scale) {
     Engine engine;
     Scene& scene = engine.newScene();
     auto marker = [&](const char* name, Vec2 at) {
@@ -53,7 +60,7 @@ void BM_FieldFrame(benchmark::State& state) {
     }
     std::vector<Wanderer*> walkers;
     const auto controller = gameAnimations().controller("farmer");
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 200 * scale; ++i) {
         GameObject& fig = scene.createObject("figure");
         fig.tag = "Player";
         fig.transform().setPosition({r.range(-18.0f, 18.0f), r.range(-3.5f, 0.5f)});
@@ -86,7 +93,13 @@ void BM_FieldFrame(benchmark::State& state) {
     }
     engine.time().setTimeScale(1.5f);
     engine.runFrames(10);
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) engine.frame(20'000);  // 50 frames a second, 1.5 fixed steps each
+    const double frame =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+        static_cast<double>(state.iterations());
+    state.counters["walkers"] = static_cast<double>(walkers.size());
+    if (gSizes.size() > 1) state.counters["growth"] = growth("field", scale, frame);
     int contacts = 0;
     for (Wanderer* w : walkers) contacts += w->contacts;
     state.counters["contacts/frame"] =
@@ -94,8 +107,21 @@ void BM_FieldFrame(benchmark::State& state) {
     state.counters["pairs"] = static_cast<double>(PhysicsWorld::of(engine).contactCount());
     state.counters["bodies"] = static_cast<double>(PhysicsWorld::of(engine).bodyCount());
 }
-BENCHMARK(BM_FieldFrame)->Unit(benchmark::kMicrosecond);
-
 }  // namespace
 }  // namespace village
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+    using namespace village;
+    gSizes = benchSizes(argc, argv, {1, 2, 4});
+    for (int s : gSizes) {
+        benchmark::RegisterBenchmark(("FieldFrame/walkers:" + std::to_string(200 * s)).c_str(),
+                                     BM_FieldFrame, s)
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime()
+            ->MinTime(1);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}

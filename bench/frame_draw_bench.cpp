@@ -2,7 +2,12 @@
 // of the dressed field, every figure and the interface at 1280 × 720, with the window's drawing
 // code, waiting for the finished picture. No display needed: the OpenGL renderer runs on SDL's
 // offscreen video driver, the software one on a plain surface.
-// Target: at most 8 ms a frame in the release build with the window's renderer.
+//
+// Two figures per renderer: "Time" is the wall-clock frame, which holds the renderer's own work
+// (on a machine without a graphics card OpenGL is Mesa's llvmpipe, drawing in software on worker
+// threads); "main_cpu_ms" is the CPU time the game's own thread spends on a frame, the part that
+// is ours on any renderer. The label names the renderer that ran.
+// Target: main_cpu_ms at most 2 ms a frame.
 //
 // VILLAGE_BENCH_SHOT=FILE.png saves the last frame drawn.
 #include <SDL.h>
@@ -10,33 +15,25 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 
-#include "combat/spond.h"
-#include "combat/spondAll.h"
-#include "combat/spondenemy.h"
-#include "core/colletion.h"
-#include "core/levelManage.h"
-#include "platform/base/paths.h"
-#include "platform/scene/engine.h"
+#include "campaign_battle.h"
 #include "platform/sdl/painter.h"
 #include "platform/sdl/sprite_drawer.h"
 #include "platform/sdl/ui_drawer.h"
-#include "platform/settings/settings.h"
-#include "scenes/campaign_scene.h"
 #include "scenes/dressing.h"
-#include "scenes/menu_layout.h"
 
 namespace village {
 namespace {
 
-constexpr Micros kFrame = 20'000;
 constexpr int kWidth = 1280, kHeight = 720;
 
 struct DrawnBattle {
-    Engine engine;
-    Scene* scene = nullptr;
+    CampaignBattle battle{BattleKind::Standing, 1, dressCampaign};
+    Engine& engine = battle.engine;
+    Scene* scene = battle.scene;
     SDL_Surface* surface = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Window* window = nullptr;
@@ -45,35 +42,6 @@ struct DrawnBattle {
     std::unique_ptr<UiDrawer> ui;
 
     explicit DrawnBattle(bool gl) {
-        Settings& s = engine.settings();
-        s.setInt("level", 5);  // archers in the army too
-        for (const char* key : {"swordHealth", "archerHealth", "spreaHealth", "catHealth",
-                                "farmerHealth", "treeHealth", "minerHealth"})
-            s.setFloat(key, 1e6f);  // sturdy, so the field stays full while it is measured
-        std::string error;
-        const auto layout = loadMenuLayout(dataFolder() + "/menu.json", &error);
-        scene = &engine.newScene(2, "campaign");
-        buildCampaignScene(*scene, *layout);
-        dressCampaign(*scene);
-        scene->findFirst<spondenemy>()->numOfEnemy = 100;
-        levelManage* level = scene->findFirst<levelManage>();
-        level->enemyHomeHealth = 1e9f;
-        level->health = 1e6f;
-        level->wait = 0.1f;
-        engine.runFrames(1);
-        spondAll* hub = scene->findFirst<spondAll>();
-        colletion* ledger = scene->findFirst<colletion>();
-        const char* kinds[] = {"s", "a", "sp", "a", "c"};
-        for (int i = 0; i < 47; ++i) {
-            spond* sp = hub->spawner(kinds[i % 5]);
-            ledger->addWokers(1);
-            ++sp->numOfWorkers;
-            sp->Spondminer();
-        }
-        engine.runFrames(50 * 25);
-        hub->fightAll();
-        engine.runFrames(50 * 10);
-
         surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
         if (gl) {
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
@@ -118,6 +86,29 @@ struct DrawnBattle {
     }
 };
 
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// SDL's name for the renderer, and for OpenGL the driver's own (GL_RENDERER), which says
+// whether a graphics card or a software rasteriser such as llvmpipe did the drawing.
+std::string rendererName(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    std::string name = info.name ? info.name : "unknown";
+    if (name.rfind("opengl", 0) == 0) {
+        using GetString = const unsigned char* (*)(unsigned);
+        constexpr unsigned kGlRenderer = 0x1F01;
+        if (auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"))) {
+            if (const unsigned char* gl = get(kGlRenderer))
+                name += std::string(": ") + reinterpret_cast<const char*>(gl);
+        }
+    }
+    return name;
+}
+
 // Argument 1: the renderer the window takes (OpenGL here, through the offscreen video driver);
 // 0: SDL's software renderer, the window's fallback.
 void BM_BattleFrameDrawn(benchmark::State& state) {
@@ -126,7 +117,14 @@ void BM_BattleFrameDrawn(benchmark::State& state) {
         state.SkipWithError("no renderer");
         return;
     }
-    for (auto _ : state) battle.engine.frame(kFrame);
+    double cpu = 0;
+    for (auto _ : state) {
+        const double before = threadCpuSeconds();
+        battle.engine.frame(kBattleFrame);
+        cpu += threadCpuSeconds() - before;
+    }
+    state.counters["main_cpu_ms"] = cpu * 1e3 / static_cast<double>(state.iterations());
+    state.SetLabel(rendererName(battle.renderer));
     state.counters["sprites"] = battle.sprites->drawnLastFrame();
     state.counters["people"] =
         static_cast<double>(battle.scene->findFirst<spondenemy>()->people.size());
@@ -135,7 +133,12 @@ void BM_BattleFrameDrawn(benchmark::State& state) {
         IMG_SavePNG(battle.surface, shot);
     }
 }
-BENCHMARK(BM_BattleFrameDrawn)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_BattleFrameDrawn)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3);
 
 }  // namespace
 }  // namespace village

@@ -115,14 +115,20 @@ PhysicsWorld& PhysicsWorld::of(Engine& engine) {
     return *world;
 }
 
+namespace {
+ContactFilter& sharedFilter() {
+    static ContactFilter filter;
+    return filter;
+}
+}  // namespace
+
 PhysicsWorld::PhysicsWorld(Engine& engine)
     : engine_(&engine),
       world_(std::make_unique<b2World>(b2Vec2(kWorldGravity.x, kWorldGravity.y))),
       listener_(std::make_unique<Listener>(*this)) {
     meets_.fill(kAllLayers);
-    static ContactFilter filter;
     world_->SetContactListener(listener_.get());
-    world_->SetContactFilter(&filter);
+    world_->SetContactFilter(&sharedFilter());
     // Nothing here tunnels: triggers test overlap and projectiles steer themselves.
     world_->SetContinuousPhysics(false);
 }
@@ -169,6 +175,59 @@ void PhysicsWorld::applyLayer(Entry& e) {
 
 std::size_t PhysicsWorld::contactCount() const {
     return contacts_.count();
+}
+
+std::size_t PhysicsWorld::awakeBodyCount() const {
+    std::size_t n = 0;
+    for (const b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) n += b->IsAwake() ? 1 : 0;
+    return n;
+}
+
+std::unique_ptr<b2World> PhysicsWorld::copyOfBox2dWorld() const {
+    auto copy = std::make_unique<b2World>(world_->GetGravity());
+    copy->SetContactFilter(&sharedFilter());
+    copy->SetContinuousPhysics(world_->GetContinuousPhysics());
+    // Box2D lists the newest first; copied oldest first, the copy lists them in the same order.
+    std::vector<b2Body*> bodies;
+    for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) bodies.push_back(b);
+    for (auto it = bodies.rbegin(); it != bodies.rend(); ++it) {
+        b2Body& b = **it;
+        b2BodyDef def;
+        def.type = b.GetType();
+        def.position = b.GetPosition();
+        def.angle = b.GetAngle();
+        def.linearVelocity = b.GetLinearVelocity();
+        def.angularVelocity = b.GetAngularVelocity();
+        def.linearDamping = b.GetLinearDamping();
+        def.angularDamping = b.GetAngularDamping();
+        def.allowSleep = b.IsSleepingAllowed();
+        def.awake = b.IsAwake();
+        def.fixedRotation = b.IsFixedRotation();
+        def.bullet = b.IsBullet();
+        def.enabled = b.IsEnabled();
+        def.gravityScale = b.GetGravityScale();
+        def.userData = b.GetUserData();
+        b2Body* made = copy->CreateBody(&def);
+        std::vector<b2Fixture*> fixtures;
+        for (b2Fixture* f = b.GetFixtureList(); f; f = f->GetNext()) fixtures.push_back(f);
+        for (auto f = fixtures.rbegin(); f != fixtures.rend(); ++f) {
+            b2FixtureDef fd;
+            fd.shape = (*f)->GetShape();
+            fd.density = (*f)->GetDensity();
+            fd.friction = (*f)->GetFriction();
+            fd.restitution = (*f)->GetRestitution();
+            fd.isSensor = (*f)->IsSensor();
+            fd.filter = (*f)->GetFilterData();
+            fd.userData = (*f)->GetUserData();
+            made->CreateFixture(&fd);
+        }
+        if (made->GetType() == b2_dynamicBody && made->GetMass() != b.GetMass()) {
+            b2MassData mass;
+            b.GetMassData(&mass);
+            made->SetMassData(&mass);
+        }
+    }
+    return copy;
 }
 
 PhysicsWorld::Entry* PhysicsWorld::find(GameObject& obj) {

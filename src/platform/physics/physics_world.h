@@ -76,6 +76,11 @@ class PhysicsWorld {
 
     std::size_t bodyCount() const { return entries_.size(); }
     std::size_t contactCount() const;
+    // Bodies Box2D is moving or testing this step (not resting).
+    std::size_t awakeBodyCount() const;
+    // A copy of the Box2D world as it stands (bodies, shapes, filters, velocities), with nothing
+    // of ours hooked in but the pair filter: stepping it shows what Box2D alone costs.
+    std::unique_ptr<b2World> copyOfBox2dWorld() const;
 
   private:
     struct Entry;

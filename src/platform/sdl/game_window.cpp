@@ -5,6 +5,8 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 
@@ -38,6 +40,18 @@ void drawSaveWarning(Painter& painter, const Letterbox& box, const std::string& 
     painter.fillRect(strip, {0.6f, 0.08f, 0.06f, 0.94f});
     const PixelRect inner{strip.x + 24 * scale, strip.y, strip.w - 48 * scale, strip.h};
     painter.text(text, 34 * scale, {1, 1, 1, 1}, inner, TextAlign::Center);
+}
+
+// With VILLAGE_FIRST_FRAME_MARK set, the moment the first picture is shown goes to the standard
+// error as microseconds of the system clock, for timing start-up from outside.
+void markFirstFrame() {
+    static bool marked = false;
+    if (marked || !std::getenv("VILLAGE_FIRST_FRAME_MARK")) return;
+    marked = true;
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    std::fprintf(stderr, "village: first frame shown at %lld us\n",
+                 static_cast<long long>(
+                     std::chrono::duration_cast<std::chrono::microseconds>(now).count()));
 }
 
 }  // namespace
@@ -258,9 +272,11 @@ int GameWindow::run(Engine& engine) {
                 }
             }
             SDL_RenderPresent(renderer_);
+            markFirstFrame();
             return status;
         }
         SDL_RenderPresent(renderer_);
+        markFirstFrame();
         // Without vsync (or when the driver ignores it) keep to the frame rate the game asked for.
         const int fps = engine.screen().targetFrameRate > 0 ? engine.screen().targetFrameRate : 60;
         if (options_.fixedFrame == 0) {
