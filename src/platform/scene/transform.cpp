@@ -20,11 +20,15 @@ Vec2 rotate(Vec2 v, float degrees) {
 
 Transform::WorldPose Transform::worldPose() const {
     if (!parent_) return {localPosition_, localRotation_, localScale_};
+    const std::uint64_t stamp = poseStamp();
+    if (stamp == cachedAt_) return cachedPose_;
     const WorldPose p = parent_->transform().worldPose();
-    return {p.position +
-                rotate({localPosition_.x * p.scale.x, localPosition_.y * p.scale.y}, p.rotation),
-            p.rotation + localRotation_,
-            {p.scale.x * localScale_.x, p.scale.y * localScale_.y}};
+    cachedPose_ = {
+        p.position + rotate({localPosition_.x * p.scale.x, localPosition_.y * p.scale.y}, p.rotation),
+        p.rotation + localRotation_,
+        {p.scale.x * localScale_.x, p.scale.y * localScale_.y}};
+    cachedAt_ = stamp;
+    return cachedPose_;
 }
 
 std::uint64_t Transform::poseStamp() const {

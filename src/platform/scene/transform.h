@@ -76,6 +76,11 @@ class Transform {
     static inline std::uint64_t lastStamp_ = 0;
     std::uint64_t changedAt_ = ++lastStamp_;
 
+    // The world pose as last worked out, and the pose stamp it was worked out at: a figure's
+    // position is asked for many times a step by everything that looks for the nearest enemy.
+    mutable WorldPose cachedPose_;
+    mutable std::uint64_t cachedAt_ = 0;
+
     GameObject* owner_;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
