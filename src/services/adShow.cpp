@@ -1,6 +1,6 @@
 #include "services/adShow.h"
 
-#include <algorithm>
+#include <utility>
 
 #include "platform/base/debug_log.h"
 #include "platform/scene/engine.h"
@@ -77,8 +77,9 @@ void adShow::update() {
     int count = 0;
     for (auto* r : {&icon_, &linkText_, &description_})
         if (*r && (*r)->done()) arrived[count++] = r;
-    std::sort(arrived, arrived + count,
-              [](auto* a, auto* b) { return (*a)->finishedAs() < (*b)->finishedAs(); });
+    for (int i = 1; i < count; ++i)  // three at most: a plain insertion
+        for (int j = i; j > 0 && (*arrived[j])->finishedAs() < (*arrived[j - 1])->finishedAs(); --j)
+            std::swap(arrived[j], arrived[j - 1]);
     for (int i = 0; i < count; ++i) {
         const std::shared_ptr<const HttpRequest> request = std::move(*arrived[i]);
         const HttpResult& r = request->result();

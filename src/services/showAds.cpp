@@ -1,6 +1,7 @@
 #include "services/showAds.h"
 
 #include "platform/scene/operations.h"
+#include "platform/scene/scene.h"
 #include "services/AdsManager.h"
 
 namespace village {

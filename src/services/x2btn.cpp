@@ -1,6 +1,7 @@
 #include "services/x2btn.h"
 
 #include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
 #include "services/AdsManager.h"
 
 namespace village {

@@ -46,14 +46,14 @@ bool leapYear(int y) {
 std::string calendarDate(const LocalTime& t) {
     if (t.year <= 0) return "day " + std::to_string(t.dayOfYear);
     static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    int day = t.dayOfYear, month = 0;
+    int day = std::clamp(t.dayOfYear, 1, leapYear(t.year) ? 366 : 365), month = 0;
     while (month < 11) {
         const int length = kDays[month] + (month == 1 && leapYear(t.year) ? 1 : 0);
         if (day <= length) break;
         day -= length;
         ++month;
     }
-    char text[16];
+    char text[40];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", t.year % 10000, month + 1, day);
     return text;
 }

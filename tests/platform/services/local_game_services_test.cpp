@@ -1,7 +1,10 @@
 #include "platform/services/local_game_services.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 
@@ -86,6 +89,25 @@ TEST_F(LocalGameServicesTest, ReportsReachTheDiskAtMostOnceASecondAndOnFlush) {
     s->reportProgress("archer", 100, {});
     s.reset();
     EXPECT_TRUE(open()->progress("archer").unlocked);
+}
+
+// A killed game keeps what reached the disk and loses at most the last second of reports.
+TEST_F(LocalGameServicesTest, AKilledGameLosesOnlyTheReportsOfItsLastSecond) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::string error;
+        auto s = LocalGameServices::open(path_, smallTable(), &error);
+        if (!s) _exit(1);
+        s->incrementAchievement("kills", 3, {});
+        s->tick(1'000'000);
+        s->incrementAchievement("kills", 2, {});  // within the next second: not yet written
+        kill(getpid(), SIGKILL);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(open()->progress("kills").steps, 3);
 }
 
 TEST_F(LocalGameServicesTest, TheBoardListsBestScoresFirstWithTheDayEachWasReached) {
