@@ -247,9 +247,13 @@ void Animator::pose() {
         if (!obj) continue;
         const PoseKey key =
             track < 0 ? PoseKey{} : clip.parts[static_cast<std::size_t>(track)].at(local);
-        // Parts the clip does not move go back to rest.
-        obj->transform().setLocalPosition(p.restPosition + key.offset);
-        obj->transform().setLocalRotation(p.restRotation + key.rotation);
+        // Parts the clip does not move go back to rest. A part already where it belongs is left
+        // alone, so what follows its pose sees it standing still.
+        Transform& t = obj->transform();
+        const Vec2 position = p.restPosition + key.offset;
+        const float rotation = p.restRotation + key.rotation;
+        if (t.localPosition() != position) t.setLocalPosition(position);
+        if (t.localRotation() != rotation) t.setLocalRotation(rotation);
     }
     restPosed_ = true;
 }
