@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/sim/online_run.h"
 #include "app/sim/sim_options.h"
 #include "app/sim/sim_runner.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
         std::cout << village::simUsage();
         return 0;
     }
+    if (village::isOnlinePlay(args)) return village::runOnlinePlay(args, std::cout, std::cerr);
     std::string error;
     auto options = village::parseSimOptions(args, &error);
     if (!options) {

@@ -10,6 +10,7 @@
 #include "control/controler.h"
 #include "control/playerControler.h"
 #include "core/colletion.h"
+#include "online/playerManager.h"
 #include "platform/animation/animator.h"
 #include "platform/base/debug_log.h"
 #include "platform/scene/engine.h"
@@ -43,7 +44,21 @@ Vec2 fighter::postOffset() const {
 }
 
 void fighter::refreshPeople() {
-    if (village::spondenemy* s = spondenemy.get(); s && !muiltyPlayer) people = s->enemysList;
+    if (muiltyPlayer) {
+        if (village::playerManager* pm = playerMng.get()) {
+            if (const auto* list = pm->opposingPeople(otherPlayer)) people = *list;
+        }
+        return;
+    }
+    if (village::spondenemy* s = spondenemy.get()) people = s->enemysList;
+}
+
+void fighter::updatePeopleSafe() {
+    if (const village::playerManager* pm = playerMng.get()) {
+        isPeopleSafe = pm->opposingRetreat(otherPlayer) && muiltyPlayer;
+    } else if (dual) {
+        if (const village::back* b = back.get()) isPeopleSafe = b->isBack;
+    }
 }
 
 void fighter::backToPost() {
@@ -74,9 +89,7 @@ Routine fighter::checkDistance() {
 }
 
 void fighter::watch() {
-    if (dual) {
-        if (const village::back* b = back.get()) isPeopleSafe = b->isBack;
-    }
+    updatePeopleSafe();
     if (isPeopleSafe) {
         if (!enemySafe) {
             enemy = lastShown(buildings);
@@ -122,9 +135,7 @@ void fighter::fight() {
 }
 
 void fighter::setFighter() {
-    if (dual) {
-        if (const village::back* b = back.get()) isPeopleSafe = b->isBack;
-    }
+    updatePeopleSafe();
     if (!isPeopleSafe) {
         if (!fightAll) {
             // Defence: the intruder is gone, back to the post.
@@ -137,7 +148,9 @@ void fighter::setFighter() {
         }
         refreshPeople();
         newfighter = true;
-        enemy = lastShown(people);
+        // In the match no unit is chosen while the remote village retreats.
+        const village::playerManager* pm = playerMng.get();
+        enemy = pm && pm->remoteRetreat() ? nullptr : lastShown(people);
         if (enemy) {
             approach();
             return;
@@ -327,6 +340,7 @@ void fighter::visit(Fields& f) {
     f("isSafe", isSafe);
     f("isCat", isCat);
     f("fightRate", fightRate);
+    f("playerMng", playerMng);
     f("muiltyPlayer", muiltyPlayer);
     f("otherPlayer", otherPlayer);
     f("isPeopleSafe", isPeopleSafe);

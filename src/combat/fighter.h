@@ -20,6 +20,7 @@ class colletion;
 class controler;
 class movement;
 class playerControler;
+class playerManager;
 class position;
 class spondenemy;
 
@@ -55,6 +56,7 @@ class fighter : public Behaviour {
     bool isSafe = false;     // own side is retreating
     bool isCat = false;
     float fightRate = 2;  // seconds of play between strikes
+    Ref<village::playerManager> playerMng;  // the online match's manager; empty elsewhere
     bool muiltyPlayer = false;
     bool otherPlayer = false;   // belongs to the right-hand side of a match
     bool isPeopleSafe = false;  // the opposing side is retreating
@@ -100,6 +102,7 @@ class fighter : public Behaviour {
     void watch();
     void approach();
     void refreshPeople();
+    void updatePeopleSafe();
     void backToPost();
     bool onOwnHalf() const;
     const char* opposingTag() const { return otherPlayer ? "Player" : "enemy"; }

@@ -7,6 +7,7 @@
 #include "combat/field_rules.h"
 #include "combat/position.h"
 #include "combat/spondenemy.h"
+#include "online/playerManager.h"
 #include "core/colletion.h"
 #include "core/keys.h"
 #include "platform/animation/animator.h"
@@ -44,6 +45,12 @@ void newArcher::toPost() {
 }
 
 void newArcher::refreshPeople() {
+    if (muiltyPlayer) {
+        if (village::playerManager* pm = playerMng.get()) {
+            if (const auto* list = pm->opposingPeople(otherPlayer)) people = *list;
+        }
+        return;
+    }
     if (village::spondenemy* s = spondenemy.get()) people = s->enemysList;
 }
 
@@ -219,6 +226,7 @@ void newArcher::visit(Fields& f) {
     f("isSafe", isSafe);
     f("adjY", adjY);
     f("damage", damage);
+    f("playerMng", playerMng);
     f("muiltyPlayer", muiltyPlayer);
     f("otherPlayer", otherPlayer);
 }

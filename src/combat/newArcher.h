@@ -15,6 +15,7 @@ class Animator;
 class arrow;
 class colletion;
 class movement;
+class playerManager;
 class position;
 class spondenemy;
 
@@ -50,6 +51,7 @@ class newArcher : public Behaviour {
     bool isSafe = false;  // while set the defender does not fight
     float adjY = 0;       // added to the target's height when lining up
     float damage = 40;    // of one arrow; the saved upgrade replaces it at start
+    Ref<village::playerManager> playerMng;  // the online match's manager; empty elsewhere
     bool muiltyPlayer = false;
     bool otherPlayer = false;
 

@@ -11,6 +11,7 @@
 #include "scenes/dressing.h"
 #include "scenes/duel_scene.h"
 #include "scenes/field_scene.h"
+#include "scenes/mul_scene.h"
 #include "scenes/scene_parts.h"
 
 namespace village {
@@ -35,6 +36,10 @@ bool registerScenes(SceneLoader& loader, const std::string& dataDir, std::string
     });
     loader.add(3, "duel", [layout = *layout](Scene& s) {
         buildDuelScene(s, layout);
+        dressCampaign(s);
+    });
+    loader.add(5, "mul", [layout = *layout](Scene& s) {
+        buildMulScene(s, layout);
         dressCampaign(s);
     });
     // Not part of the game's scene order: the village half on its own, for tests and village-sim.

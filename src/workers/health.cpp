@@ -3,6 +3,7 @@
 #include "core/colletion.h"
 #include "core/keys.h"
 #include "duel/dualModeManage.h"
+#include "online/playerManager.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/operations.h"
@@ -72,6 +73,10 @@ void health::deadBody() {
 
 void health::update() {
     if (healthAmount <= 0 && !dead) {
+        if (village::playerManager* pm = playerManager.get()) {
+            if (player) pm->playerDead(indexPlayer);
+            if (other) pm->enemyDead(indexPlayer);
+        }
         dead = true;
         if (Animator* a = animator.get()) a->SetTrigger("dead");
         showBar(false);

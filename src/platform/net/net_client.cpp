@@ -201,6 +201,15 @@ bool NetClient::rejoinRoom() {
     return startJoin(Pending::Rejoin, RejoinMsg{seat_->room, seat_->actor, seat_->token});
 }
 
+std::optional<NetClient::SeatRecord> NetClient::seat() const {
+    if (!seat_) return std::nullopt;
+    return SeatRecord{seat_->room, seat_->actor, seat_->token};
+}
+
+void NetClient::restoreSeat(const SeatRecord& seat) {
+    seat_ = Seat{seat.room, seat.actor, seat.token};
+}
+
 bool NetClient::leaveRoom() {
     if (state_ != ClientState::Joined) return false;
     state_ = ClientState::Leaving;

@@ -79,6 +79,15 @@ class NetClient {
     bool joinRandomRoom();
     // Takes back the seat of the last room this client was in, with the token it was given.
     bool rejoinRoom();
+    // What rejoinRoom() needs, for keeping past the end of this process; the token is a secret.
+    struct SeatRecord {
+        std::string room;
+        int actor = 0;
+        std::string token;
+    };
+    std::optional<SeatRecord> seat() const;
+    // Takes a seat kept by an earlier run of the game, for rejoinRoom().
+    void restoreSeat(const SeatRecord& seat);
     bool leaveRoom();
 
     bool inRoom() const { return state_ == ClientState::Joined; }
