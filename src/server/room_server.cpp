@@ -1,7 +1,10 @@
 #include "server/room_server.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 
 #include "platform/base/debug_log.h"
 #include "platform/net/enet_transport.h"
@@ -48,6 +51,10 @@ bool RoomServer::start(const RoomServerOptions& options, std::string* error) {
     // past it a flood is dropped before ENet spends anything on it.
     limits.filter.commandsPerSecond = 2 * kCommandsPerMessage * options.config.messagesPerSecond;
     limits.filter.commandBurst = 2 * kCommandsPerMessage * options.config.messageBurst;
+    // A home network's players connect a few at a time; ENet resends a CONNECT every half
+    // second or so, so one refused for the budget is soon tried again.
+    limits.filter.connectsPerSecond = 4.0 * options.config.maxPeersPerAddress;
+    limits.filter.connectBurst = 4.0 * options.config.maxPeersPerAddress;
     auto transport = EnetTransport::listen(options.bindAddress, options.port, limits, error);
     if (!transport) return false;
     port_ = transport->boundPort();
@@ -57,10 +64,22 @@ bool RoomServer::start(const RoomServerOptions& options, std::string* error) {
             [this] { return stats_.toJson(); }, error))
         return false;
     stopping_ = false;
-    debugLog("server: listening on " + options.bindAddress + ":" + std::to_string(port_));
+    debugLog("server: listening on " + options.bindAddress + ":" + std::to_string(port_) +
+             ", socket receive buffer " + std::to_string(transport->receiveBufferBytes() / 1024) +
+             " KB");
     thread_ =
         std::thread([this, t = transport.release(), config = options.config] { run(t, config); });
     return true;
+}
+
+double RoomServer::threadCpuSeconds() const {
+    if (!running()) return 0;
+    clockid_t clock;
+    timespec t{};
+    if (pthread_getcpuclockid(const_cast<std::thread&>(thread_).native_handle(), &clock) != 0 ||
+        clock_gettime(clock, &t) != 0)
+        return 0;
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 void RoomServer::stop() {

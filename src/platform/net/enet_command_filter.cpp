@@ -73,6 +73,22 @@ bool EnetCommandFilter::takeBudget(std::size_t peerIndex, std::uint32_t connectI
     return true;
 }
 
+bool EnetCommandFilter::takeConnect(std::uint32_t address, std::uint32_t nowMs) {
+    if (limits_.connectsPerSecond <= 0) return true;
+    Budget& b = connects_[(address * 2654435761u) >> 22];
+    const std::uint32_t elapsed = nowMs - b.refilledMs;
+    if (b.connectID != address + 1) {  // the slot's last address, plus one so 0 means unused
+        b = Budget{address + 1, limits_.connectBurst, nowMs};
+    } else {
+        b.tokens =
+            std::min(limits_.connectBurst, b.tokens + elapsed * limits_.connectsPerSecond / 1000);
+        b.refilledMs = nowMs;
+    }
+    if (b.tokens < 1) return false;
+    b.tokens -= 1;
+    return true;
+}
+
 std::size_t EnetCommandFilter::filter(ENetHost* host, std::uint8_t* data, std::size_t length,
                                       std::uint32_t nowMs) {
     const std::size_t shortHeader = offsetof(ENetProtocolHeader, sentTime);
@@ -135,7 +151,8 @@ std::size_t EnetCommandFilter::filter(ENetHost* host, std::uint8_t* data, std::s
         bool keep = false;
         switch (kind) {
             case ENET_PROTOCOL_COMMAND_CONNECT:
-                keep = true;
+                keep = takeConnect(host->receivedAddress.host, nowMs);
+                if (!keep) counts_.overBudget++;
                 break;
             case ENET_PROTOCOL_COMMAND_ACKNOWLEDGE:
             case ENET_PROTOCOL_COMMAND_VERIFY_CONNECT:

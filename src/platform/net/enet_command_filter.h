@@ -8,6 +8,7 @@
 // budget is set, reliable sends past a peer's budget of commands a second. A dropped reliable
 // send is never acknowledged, so an honest sender's ENet simply sends it again later.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -24,13 +25,18 @@ struct EnetFilterLimits {
     // Reliable sends a second from one peer, and the burst allowed above it; 0 for no budget.
     double commandsPerSecond = 0;
     double commandBurst = 0;
+    // CONNECT commands a second from one address, and the burst above it; 0 for no budget.
+    // ENet walks its whole peer table for each CONNECT, so a flood of them from one address
+    // would cost the server thread tens of milliseconds a second even once refused.
+    double connectsPerSecond = 0;
+    double connectBurst = 0;
 };
 
 struct EnetFilterCounts {
     std::uint64_t wrongKind = 0;     // command kinds the protocol does not use
     std::uint64_t empty = 0;         // zero-length reliable sends
     std::uint64_t farAhead = 0;      // reliable sends too far past a gap
-    std::uint64_t overBudget = 0;    // reliable sends past the peer's budget
+    std::uint64_t overBudget = 0;    // reliable sends or connects past their budget
     std::uint64_t badDatagrams = 0;  // truncated, compressed or not for a known peer
 };
 
@@ -59,10 +65,14 @@ class EnetCommandFilter {
         std::uint32_t refilledMs = 0;
     };
     bool takeBudget(std::size_t peerIndex, std::uint32_t connectID, std::uint32_t nowMs);
+    bool takeConnect(std::uint32_t address, std::uint32_t nowMs);
 
     EnetFilterLimits limits_;
     EnetFilterCounts counts_;
     std::vector<Budget> budgets_;  // by the peer's index in the host
+    // Connect budgets by a hash of the address: addresses that share a slot share a budget,
+    // which keeps the table small and fixed whatever a flood of addresses does.
+    std::array<Budget, 1024> connects_{};
 };
 
 }  // namespace village

@@ -212,6 +212,8 @@ TEST(EnetTransportTest, AFloodOfSmallCommandsIsCutToTheBudgetBeforeENetQueuesIt)
 TEST(EnetTransportTest, HalfOpenHandshakesFromOneAddressLeaveRoomForOthers) {
     EnetLimits limits = serverLimits();
     limits.maxPeersPerAddress = 4;
+    limits.filter.connectsPerSecond = 20;
+    limits.filter.connectBurst = 20;
     auto server = EnetTransport::listen("127.0.0.1", 0, limits, nullptr);
     ASSERT_TRUE(server);
 
@@ -242,6 +244,7 @@ TEST(EnetTransportTest, HalfOpenHandshakesFromOneAddressLeaveRoomForOthers) {
     }
     drain(*server, 100);
     EXPECT_LE(server->sweep().handshakes, 4u);
+    EXPECT_GE(server->filtered().overBudget, 75u);  // most never reach ENet's peer table
 
     RawClient good(*server);
     EXPECT_TRUE(good.connected);
