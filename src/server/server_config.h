@@ -19,13 +19,14 @@ struct ServerConfig {
     int maxClients = 4000;        // connections, logged in or not
     int maxPeersPerAddress = 16;  // a home network shares one address; a flood does too
     int maxBufferedCallsPerRoom = 4096;
-    // What a room keeps for replay, encoded. A bot match buffers about 12 KB (docs/server.md);
-    // a match that fills this ends, with a message to both players.
+    // What a room keeps for replay, encoded. A six-minute bot duel makes about 1,650 calls and
+    // 64 units, some 60 KB (docs/server.md); a match that fills this ends, with a message to
+    // both players.
     std::size_t maxBufferedBytesPerRoom = 256 * 1024;
     // Sent to one client and not yet acknowledged; past it the client is dropped as too slow.
     // Above one full replay (the buffer above plus the room's state), so a joiner on a slow
     // link still gets it.
-    std::size_t maxQueuedBytesPerClient = 1024 * 1024;
+    std::size_t maxQueuedBytesPerClient = 512 * 1024;
     // A rejoin is refused while the seat's connection was heard from this recently (its
     // client pings every second); after that the token holder takes the seat over.
     int rejoinAliveMs = 2000;
