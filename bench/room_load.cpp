@@ -1,19 +1,30 @@
-// Load on the room server: N rooms of two clients making remote calls at a game's pace, then a
-// short flood of the room server and of a plain ENet echo server with the same clients.
-// Loopback only, bounded in time. Prints one line:
-//   rooms=N clients=M calls_per_s=X p50_ms=A p99_ms=B enet_echo_ratio=R
+// Load on the room server: N rooms of two clients making remote calls at a game's pace, then the
+// same clients at a fixed higher load against the room server and against a plain ENet echo
+// server, to compare what each call costs. Loopback only, bounded in time. Prints one line:
+//   rooms=N clients=M servers=K setup_s=T retries=R calls_per_s=X p50_ms=A p99_ms=B
+//   room_us_per_call=C echo_us_per_call=D enet_echo_ratio=E lost=L
 // calls_per_s, p50 and p99 come from the paced run (each call timed from the sender's send to
-// the other client's receipt); R is the room server's flood throughput over the echo server's.
+// the other client's receipt). C and D are the serving thread's CPU time per call delivered at
+// the fixed load, the median of one-second samples; E is D over C (1 would mean the room server
+// costs no more than echoing). lost counts calls of the fixed-load runs that never arrived.
+// Clients connect at a paced rate and retry a connect that fails. One server process holds
+// 4,095 ENet peers, so past 2,000 rooms the rooms are spread over several servers, as
+// processes behind a room directory would hold them.
 //
 // room_load [--rooms N] [--rate CALLS_PER_S_PER_CLIENT] [--seconds S] [--threads T]
+//           [--load CALLS_PER_S_PER_CLIENT] [--samples N]
 
 #include <enet/enet.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,10 +42,14 @@ std::int64_t nowNs() {
         .count();
 }
 
-enum class Phase { Setup, Paced, Flood, Done };
+enum class Phase { Setup, Paced, Load, Drain, Done };
 
-// How many of a client's calls may be on their way at once during the flood.
-constexpr int kFloodWindow = 8;
+// Rooms one server process takes: two clients each, within one ENet host's 4,095 peers.
+constexpr int kRoomsPerServer = 2000;
+// New connections a second over all fleets; a burst of thousands at once overflows the
+// sockets' buffers on a busy machine.
+constexpr double kConnectsPerSecond = 2000;
+constexpr std::int64_t kRetryDelayNs = 200'000'000;
 
 struct Bot {
     ENetPeer* peer = nullptr;
@@ -45,14 +60,16 @@ struct Bot {
     int actor = 0;
     int view = 0;
     std::int64_t nextSendNs = 0;
-    int inFlight = 0;
+    std::int64_t retryAtNs = 0;  // when a failed connect is tried again; 0 when none is due
+    int sent = 0;                // calls sent at the fixed load
 };
 
 // One thread's share of the clients: one ENet host with a peer per client, both clients of a
 // room in the same fleet so a call's round trip is timed on one clock.
 class Fleet {
   public:
-    Fleet(int firstRoom, int rooms, bool echo) : firstRoom_(firstRoom), echo_(echo) {
+    Fleet(int firstRoom, int rooms, bool echo, std::uint16_t port, double connectsPerSecond)
+        : firstRoom_(firstRoom), echo_(echo), port_(port), connectsPerSecond_(connectsPerSecond) {
         host_ = enet_host_create(nullptr, static_cast<size_t>(rooms * 2), 1, 0, 0);
         bots_.resize(static_cast<size_t>(rooms * 2));
         for (size_t i = 0; i < bots_.size(); ++i) bots_[i].index = static_cast<int>(i);
@@ -64,27 +81,33 @@ class Fleet {
         enet_host_destroy(host_);
     }
 
-    void connect(std::uint16_t port) {
-        ENetAddress address{};
-        enet_address_set_host_ip(&address, "127.0.0.1");
-        address.port = port;
-        for (auto& b : bots_) {
-            b.peer = enet_host_connect(host_, &address, 1, 0);
-            b.peer->data = &b;
-        }
-    }
-
     int ready() const { return ready_.load(); }
+    int retries() const { return retries_.load(); }
 
-    void run(const std::atomic<Phase>& phase, double ratePerClient) {
+    void run(const std::atomic<Phase>& phase, double ratePerClient, double loadPerClient) {
         const std::int64_t intervalNs = static_cast<std::int64_t>(1e9 / ratePerClient);
+        const std::int64_t loadIntervalNs = static_cast<std::int64_t>(1e9 / loadPerClient);
+        const std::int64_t connectStart = nowNs();
         std::uint64_t seed = 12345 + static_cast<std::uint64_t>(firstRoom_);
         for (auto& b : bots_) {
             seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
             b.nextSendNs = static_cast<std::int64_t>(seed % static_cast<std::uint64_t>(intervalNs));
         }
         std::int64_t pacedStart = 0;
+        std::int64_t loadStart = 0;
+        std::size_t connected = 0;
         while (phase.load() != Phase::Done) {
+            // Paced first connects, then retries of any that failed.
+            const std::int64_t now = nowNs();
+            const auto due = static_cast<std::size_t>(
+                static_cast<double>(now - connectStart) / 1e9 * connectsPerSecond_ + 1);
+            while (connected < bots_.size() && connected < due) connectBot(bots_[connected++]);
+            for (auto& b : bots_)
+                if (b.retryAtNs != 0 && now >= b.retryAtNs) {
+                    b.retryAtNs = 0;
+                    ++retries_;
+                    connectBot(b);
+                }
             ENetEvent ev;
             int got = enet_host_service(host_, &ev, 1);
             while (got > 0) {
@@ -103,12 +126,16 @@ class Fleet {
                     b.nextSendNs += intervalNs;
                     sendCall(b, true);
                 }
-            } else if (p == Phase::Flood) {
+            } else if (p == Phase::Load) {
+                if (loadStart == 0) {
+                    loadStart = t;
+                    for (auto& b : bots_) b.nextSendNs = t + b.nextSendNs % loadIntervalNs;
+                }
                 for (auto& b : bots_) {
-                    while ((b.inRoom || (echo_ && b.welcomed)) && b.inFlight < kFloodWindow) {
-                        ++b.inFlight;
-                        sendCall(b, false);
-                    }
+                    if (!(b.inRoom || (echo_ && b.welcomed)) || t < b.nextSendNs) continue;
+                    b.nextSendNs += loadIntervalNs;
+                    ++b.sent;
+                    sendCall(b, false);
                 }
             }
             enet_host_flush(host_);
@@ -117,25 +144,54 @@ class Fleet {
 
     std::vector<double> latenciesMs;  // paced calls only
     std::int64_t pacedReceived = 0;
-    std::int64_t floodReceived = 0;
+    std::atomic<std::int64_t> loadReceived{0};
+    std::int64_t loadSent() const {
+        std::int64_t n = 0;
+        for (const auto& b : bots_) n += b.sent;
+        return n;
+    }
 
   private:
+    void connectBot(Bot& b) {
+        ENetAddress address{};
+        enet_address_set_host_ip(&address, "127.0.0.1");
+        address.port = port_;
+        b.peer = enet_host_connect(host_, &address, 1, 0);
+        if (!b.peer) {
+            b.retryAtNs = nowNs() + kRetryDelayNs;
+            return;
+        }
+        b.peer->data = &b;
+        // A lost handshake is noticed in a few seconds rather than ENet's thirty.
+        enet_peer_timeout(b.peer, 0, 2000, 4000);
+    }
+
     void send(Bot& b, const ClientMessage& m) {
         Bytes bytes = encodeMessage(m);
         enet_peer_send(b.peer, 0,
                        enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
     }
 
+    // Paced calls are buffered; calls of the fixed load are not, and carry a third argument so
+    // the receiver tells them apart whatever the phase when they land.
     void sendCall(Bot& b, bool buffered) {
         int view = echo_ ? 1001 : b.view;
-        send(b,
-             CallMsg{view, "spondRpc", {std::int64_t{nowNs()}, std::int64_t{b.index}}, buffered});
+        NetArgs args{std::int64_t{nowNs()}, std::int64_t{b.index}};
+        if (!buffered) args.push_back(std::int64_t{1});
+        send(b, CallMsg{view, "spondRpc", args, buffered});
     }
 
     Bot& partner(const Bot& b) { return bots_[static_cast<size_t>(b.index ^ 1)]; }
 
     void handle(ENetEvent& ev, Phase phase) {
         Bot* b = ev.peer->data ? static_cast<Bot*>(ev.peer->data) : nullptr;
+        if (ev.type == ENET_EVENT_TYPE_DISCONNECT && b) {
+            // A connect that never got through is tried again; a bot dropped later stays out.
+            ev.peer->data = nullptr;
+            b->peer = nullptr;
+            if (!b->welcomed && phase == Phase::Setup) b->retryAtNs = nowNs() + kRetryDelayNs;
+            return;
+        }
         if (ev.type == ENET_EVENT_TYPE_CONNECT && b) {
             if (echo_) {
                 b->welcomed = true;
@@ -151,9 +207,8 @@ class Fleet {
         if (echo_) {
             // The echo server sends the call straight back to its sender.
             auto m = decodeClientMessage(bytes, nullptr);
-            if (!m) return;
-            --b->inFlight;
-            if (phase == Phase::Flood) ++floodReceived;
+            if (m && std::holds_alternative<CallMsg>(*m) && !std::get<CallMsg>(*m).buffered)
+                ++loadReceived;
             return;
         }
         auto m = decodeServerMessage(bytes, nullptr);
@@ -174,15 +229,12 @@ class Fleet {
                 send(other, JoinRoomMsg{room});
             }
         } else if (auto* call = std::get_if<CallReceivedMsg>(&*m)) {
-            if (call->args.size() != 2) return;
-            std::int64_t sent = std::get<std::int64_t>(call->args[0]);
-            Bot& sender = partner(*b);
-            --sender.inFlight;
-            if (phase == Phase::Paced) {
+            if (call->args.size() == 3) {
+                ++loadReceived;
+            } else if (call->args.size() == 2 && phase == Phase::Paced) {
+                std::int64_t sent = std::get<std::int64_t>(call->args[0]);
                 latenciesMs.push_back(static_cast<double>(nowNs() - sent) / 1e6);
                 ++pacedReceived;
-            } else if (phase == Phase::Flood) {
-                ++floodReceived;
             }
         }
         // The joiner may have been welcomed before its partner's room existed.
@@ -195,8 +247,11 @@ class Fleet {
     ENetHost* host_ = nullptr;
     int firstRoom_ = 0;
     bool echo_ = false;
+    std::uint16_t port_ = 0;
+    double connectsPerSecond_ = 0;
     std::vector<Bot> bots_;
     std::atomic<int> ready_{0};
+    std::atomic<int> retries_{0};
 };
 
 // A plain ENet echo server: every packet goes back to its sender unchanged.
@@ -215,25 +270,37 @@ void echoServer(ENetHost* host, const std::atomic<bool>& stop) {
 struct Run {
     std::vector<double> latencies;
     std::int64_t paced = 0;
-    std::int64_t flood = 0;
     std::int64_t ready = 0;
+    int retries = 0;
+    double setupSeconds = 0;
     bool setupOk = false;
+    std::vector<double> usPerCall;  // one sample a second at the fixed load
+    std::int64_t loadSent = 0;
+    std::int64_t loadReceived = 0;
 };
 
-// Drives `rooms` rooms of two clients against the server on `port`.
-Run drive(std::uint16_t port, int rooms, int threads, bool echo, double rate, double pacedSeconds,
-          double floodSeconds) {
+// Drives `rooms` rooms of two clients; room r goes to ports[r / kRoomsPerServer]. `cpuSeconds`
+// reads the serving threads' CPU time.
+Run drive(const std::vector<std::uint16_t>& ports, int rooms, int threads, bool echo, double rate,
+          double pacedSeconds, double load, int samples,
+          const std::function<double()>& cpuSeconds) {
     std::vector<std::unique_ptr<Fleet>> fleets;
-    int per = (rooms + threads - 1) / threads;
-    for (int first = 0; first < rooms; first += per)
-        fleets.push_back(std::make_unique<Fleet>(first, std::min(per, rooms - first), echo));
-    for (auto& f : fleets) f->connect(port);
+    int per = std::max(1, (rooms + threads - 1) / threads);
+    for (int first = 0; first < rooms;) {
+        const int server = first / kRoomsPerServer;
+        const int end = std::min({first + per, rooms, (server + 1) * kRoomsPerServer});
+        fleets.push_back(std::make_unique<Fleet>(first, end - first, echo,
+                                                 ports[static_cast<size_t>(server)],
+                                                 kConnectsPerSecond / threads));
+        first = end;
+    }
     std::atomic<Phase> phase{Phase::Setup};
     std::vector<std::thread> workers;
-    for (auto& f : fleets) workers.emplace_back([&, fl = f.get()] { fl->run(phase, rate); });
+    for (auto& f : fleets) workers.emplace_back([&, fl = f.get()] { fl->run(phase, rate, load); });
 
     Run run;
-    auto setupEnd = Clock::now() + std::chrono::seconds(60);
+    const auto setupStart = Clock::now();
+    auto setupEnd = setupStart + std::chrono::seconds(90);
     auto readyCount = [&] {
         int n = 0;
         for (auto& f : fleets) n += f->ready();
@@ -243,21 +310,39 @@ Run drive(std::uint16_t port, int rooms, int threads, bool echo, double rate, do
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     run.ready = readyCount();
     run.setupOk = run.ready == rooms * 2;
+    run.setupSeconds = std::chrono::duration<double>(Clock::now() - setupStart).count();
     if (run.setupOk) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // instantiations settle
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // instantiations settle
         if (!echo) {
             phase = Phase::Paced;
             std::this_thread::sleep_for(std::chrono::duration<double>(pacedSeconds));
         }
-        phase = Phase::Flood;
-        std::this_thread::sleep_for(std::chrono::duration<double>(floodSeconds));
+        phase = Phase::Load;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // into its stride
+        auto received = [&] {
+            std::int64_t n = 0;
+            for (auto& f : fleets) n += f->loadReceived.load();
+            return n;
+        };
+        for (int i = 0; i < samples; ++i) {
+            const double cpu0 = cpuSeconds();
+            const std::int64_t got0 = received();
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            const double cpu = cpuSeconds() - cpu0;
+            const std::int64_t got = received() - got0;
+            if (got > 0) run.usPerCall.push_back(cpu * 1e6 / static_cast<double>(got));
+        }
+        phase = Phase::Drain;  // stop sending and let the last calls land
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
     }
     phase = Phase::Done;
     for (auto& w : workers) w.join();
     for (auto& f : fleets) {
         run.latencies.insert(run.latencies.end(), f->latenciesMs.begin(), f->latenciesMs.end());
         run.paced += f->pacedReceived;
-        run.flood += f->floodReceived;
+        run.retries += f->retries();
+        run.loadSent += f->loadSent();
+        run.loadReceived += f->loadReceived.load();
     }
     return run;
 }
@@ -269,6 +354,20 @@ double percentile(std::vector<double>& v, double p) {
     return v[k];
 }
 
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double threadCpu(std::thread& t) {
+    clockid_t clock;
+    timespec ts{};
+    if (pthread_getcpuclockid(t.native_handle(), &clock) != 0 || clock_gettime(clock, &ts) != 0)
+        return 0;
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -276,6 +375,8 @@ int main(int argc, char** argv) {
     double rate = 5;  // calls a second per client: a busy moment of a match
     double seconds = 5;
     int threads = 8;
+    double load = 10;  // calls a second per client at the fixed load: well below saturation
+    int samples = 5;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string flag = argv[i];
         if (flag == "--rooms")
@@ -286,55 +387,90 @@ int main(int argc, char** argv) {
             seconds = std::atof(argv[i + 1]);
         else if (flag == "--threads")
             threads = std::atoi(argv[i + 1]);
+        else if (flag == "--load")
+            load = std::atof(argv[i + 1]);
+        else if (flag == "--samples")
+            samples = std::atoi(argv[i + 1]);
     }
-    rooms = std::clamp(rooms, 1, 2000);
+    rooms = std::clamp(rooms, 1, 8000);
     threads = std::clamp(threads, 1, 64);
     rate = std::clamp(rate, 0.1, 1000.0);
     seconds = std::clamp(seconds, 0.5, 60.0);
-    const double floodSeconds = 2;
+    load = std::clamp(load, 0.1, 1000.0);
+    samples = std::clamp(samples, 1, 30);
+    const int serverCount = (rooms + kRoomsPerServer - 1) / kRoomsPerServer;
 
-    RoomServerOptions options;
-    options.config.maxRooms = rooms;
-    options.config.maxClients = rooms * 2;
-    options.config.maxPeersPerAddress = rooms * 2;  // every bot comes from 127.0.0.1
-    options.config.messagesPerSecond = 1e6;         // the flood measures the server, not the limit
-    options.config.messageBurst = 1e6;
-    RoomServer server;
-    std::string error;
-    if (!server.start(options, &error)) {
-        std::fprintf(stderr, "room_load: %s\n", error.c_str());
-        return 1;
+    std::vector<std::unique_ptr<RoomServer>> servers;
+    std::vector<std::uint16_t> ports;
+    for (int i = 0; i < serverCount; ++i) {
+        const int mine = std::min(kRoomsPerServer, rooms - i * kRoomsPerServer);
+        RoomServerOptions options;
+        options.config.maxRooms = mine;
+        options.config.maxClients = mine * 2;
+        options.config.maxPeersPerAddress = mine * 2;  // every bot comes from 127.0.0.1
+        options.config.messagesPerSecond = 1e6;  // the load measures the server, not the limit
+        options.config.messageBurst = 1e6;
+        auto server = std::make_unique<RoomServer>();
+        std::string error;
+        if (!server->start(options, &error)) {
+            std::fprintf(stderr, "room_load: %s\n", error.c_str());
+            return 1;
+        }
+        ports.push_back(server->port());
+        servers.push_back(std::move(server));
     }
-    Run roomRun = drive(server.port(), rooms, threads, false, rate, seconds, floodSeconds);
-    server.stop();
+    auto roomCpu = [&] {
+        double total = 0;
+        for (auto& s : servers) total += s->threadCpuSeconds();
+        return total;
+    };
+    Run roomRun = drive(ports, rooms, threads, false, rate, seconds, load, samples, roomCpu);
+    for (auto& s : servers) s->stop();
     if (!roomRun.setupOk) {
         std::fprintf(stderr, "room_load: only %lld of %d clients got into their rooms\n",
                      static_cast<long long>(roomRun.ready), rooms * 2);
         return 1;
     }
 
-    ENetAddress address{};
-    enet_address_set_host_ip(&address, "127.0.0.1");
-    address.port = 0;
-    ENetHost* echoHost = enet_host_create(&address, static_cast<size_t>(rooms * 2 + 16), 1, 0, 0);
-    if (!echoHost) {
-        std::fprintf(stderr, "room_load: cannot start the echo server\n");
-        return 1;
-    }
+    // The echo reference: one plain ENet host per room server, each on its own thread.
+    std::vector<ENetHost*> echoHosts;
+    std::vector<std::uint16_t> echoPorts;
     std::atomic<bool> stopEcho{false};
-    std::thread echo([&] { echoServer(echoHost, stopEcho); });
-    Run echoRun = drive(echoHost->address.port, rooms, threads, true, rate, seconds, floodSeconds);
+    std::vector<std::thread> echoThreads;
+    for (int i = 0; i < serverCount; ++i) {
+        ENetAddress address{};
+        enet_address_set_host_ip(&address, "127.0.0.1");
+        address.port = 0;
+        ENetHost* host = enet_host_create(&address, 4095, 1, 0, 0);
+        if (!host) {
+            std::fprintf(stderr, "room_load: cannot start the echo server\n");
+            return 1;
+        }
+        echoHosts.push_back(host);
+        echoPorts.push_back(host->address.port);
+    }
+    for (ENetHost* host : echoHosts)
+        echoThreads.emplace_back([&, host] { echoServer(host, stopEcho); });
+    auto echoCpu = [&] {
+        double total = 0;
+        for (auto& t : echoThreads) total += threadCpu(t);
+        return total;
+    };
+    Run echoRun = drive(echoPorts, rooms, threads, true, rate, seconds, load, samples, echoCpu);
     stopEcho = true;
-    echo.join();
-    enet_host_destroy(echoHost);
+    for (auto& t : echoThreads) t.join();
+    for (ENetHost* host : echoHosts) enet_host_destroy(host);
 
-    double callsPerS = static_cast<double>(roomRun.paced) / seconds;
-    double ratio = echoRun.flood > 0
-                       ? static_cast<double>(roomRun.flood) / static_cast<double>(echoRun.flood)
-                       : 0;
+    const double callsPerS = static_cast<double>(roomRun.paced) / seconds;
+    const double roomUs = median(roomRun.usPerCall);
+    const double echoUs = median(echoRun.usPerCall);
+    const long long lost =
+        (roomRun.loadSent - roomRun.loadReceived) + (echoRun.loadSent - echoRun.loadReceived);
     std::printf(
-        "rooms=%d clients=%d calls_per_s=%.0f p50_ms=%.3f p99_ms=%.3f enet_echo_ratio=%.2f\n",
-        rooms, rooms * 2, callsPerS, percentile(roomRun.latencies, 0.50),
-        percentile(roomRun.latencies, 0.99), ratio);
+        "rooms=%d clients=%d servers=%d setup_s=%.1f retries=%d calls_per_s=%.0f p50_ms=%.3f "
+        "p99_ms=%.3f room_us_per_call=%.2f echo_us_per_call=%.2f enet_echo_ratio=%.2f lost=%lld\n",
+        rooms, rooms * 2, serverCount, roomRun.setupSeconds, roomRun.retries, callsPerS,
+        percentile(roomRun.latencies, 0.50), percentile(roomRun.latencies, 0.99), roomUs, echoUs,
+        roomUs > 0 ? echoUs / roomUs : 0, lost);
     return 0;
 }

@@ -41,6 +41,8 @@ class RoomServer {
     std::uint16_t port() const { return port_; }
     std::uint16_t statusPort() const { return status_.port(); }
     const ServerStats& stats() const { return stats_; }
+    // CPU time the serving thread has used, in seconds (benchmarks; 0 when not running).
+    double threadCpuSeconds() const;
 
   private:
     void run(class EnetTransport* transport, const ServerConfig& config);
