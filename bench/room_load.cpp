@@ -83,6 +83,7 @@ class Fleet {
 
     int ready() const { return ready_.load(); }
     int retries() const { return retries_.load(); }
+    int dropped() const { return dropped_.load(); }
 
     void run(const std::atomic<Phase>& phase, double ratePerClient, double loadPerClient) {
         const std::int64_t intervalNs = static_cast<std::int64_t>(1e9 / ratePerClient);
@@ -167,6 +168,7 @@ class Fleet {
     }
 
     void send(Bot& b, const ClientMessage& m) {
+        if (!b.peer) return;
         Bytes bytes = encodeMessage(m);
         enet_peer_send(b.peer, 0,
                        enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
@@ -189,7 +191,13 @@ class Fleet {
             // A connect that never got through is tried again; a bot dropped later stays out.
             ev.peer->data = nullptr;
             b->peer = nullptr;
-            if (!b->welcomed && phase == Phase::Setup) b->retryAtNs = nowNs() + kRetryDelayNs;
+            if (!b->welcomed && phase == Phase::Setup) {
+                b->retryAtNs = nowNs() + kRetryDelayNs;
+            } else {
+                ++dropped_;
+            }
+            b->welcomed = false;
+            b->inRoom = false;
             return;
         }
         if (ev.type == ENET_EVENT_TYPE_CONNECT && b) {
@@ -252,6 +260,7 @@ class Fleet {
     std::vector<Bot> bots_;
     std::atomic<int> ready_{0};
     std::atomic<int> retries_{0};
+    std::atomic<int> dropped_{0};  // connections lost after set-up
 };
 
 // A plain ENet echo server: every packet goes back to its sender unchanged.
@@ -272,6 +281,7 @@ struct Run {
     std::int64_t paced = 0;
     std::int64_t ready = 0;
     int retries = 0;
+    int dropped = 0;
     double setupSeconds = 0;
     bool setupOk = false;
     std::vector<double> usPerCall;  // one sample a second at the fixed load
@@ -341,6 +351,7 @@ Run drive(const std::vector<std::uint16_t>& ports, int rooms, int threads, bool 
         run.latencies.insert(run.latencies.end(), f->latenciesMs.begin(), f->latenciesMs.end());
         run.paced += f->pacedReceived;
         run.retries += f->retries();
+        run.dropped += f->dropped();
         run.loadSent += f->loadSent();
         run.loadReceived += f->loadReceived.load();
     }
@@ -468,9 +479,10 @@ int main(int argc, char** argv) {
         (roomRun.loadSent - roomRun.loadReceived) + (echoRun.loadSent - echoRun.loadReceived);
     std::printf(
         "rooms=%d clients=%d servers=%d setup_s=%.1f retries=%d calls_per_s=%.0f p50_ms=%.3f "
-        "p99_ms=%.3f room_us_per_call=%.2f echo_us_per_call=%.2f enet_echo_ratio=%.2f lost=%lld\n",
+        "p99_ms=%.3f room_us_per_call=%.2f echo_us_per_call=%.2f enet_echo_ratio=%.2f lost=%lld "
+        "dropped=%d\n",
         rooms, rooms * 2, serverCount, roomRun.setupSeconds, roomRun.retries, callsPerS,
         percentile(roomRun.latencies, 0.50), percentile(roomRun.latencies, 0.99), roomUs, echoUs,
-        roomUs > 0 ? echoUs / roomUs : 0, lost);
+        roomUs > 0 ? echoUs / roomUs : 0, lost, roomRun.dropped + echoRun.dropped);
     return 0;
 }
