@@ -59,34 +59,33 @@ void EnetCommandFilter::install(ENetHost* host) {
     host->intercept = interceptHook;
 }
 
-bool EnetCommandFilter::takeBudget(std::size_t peerIndex, std::uint32_t connectID,
-                                   std::uint32_t nowMs) {
-    if (limits_.commandsPerSecond <= 0 || peerIndex >= budgets_.size()) return true;
-    Budget& b = budgets_[peerIndex];
-    if (b.connectID != connectID) b = Budget{connectID, limits_.commandBurst, nowMs};
-    const std::uint32_t elapsed = nowMs - b.refilledMs;  // wraps like ENet's clock
-    b.tokens =
-        std::min(limits_.commandBurst, b.tokens + elapsed * limits_.commandsPerSecond / 1000);
-    b.refilledMs = nowMs;
-    if (b.tokens < 1) return false;
-    b.tokens -= 1;
-    return true;
-}
-
-bool EnetCommandFilter::takeConnect(std::uint32_t address, std::uint32_t nowMs) {
-    if (limits_.connectsPerSecond <= 0) return true;
-    Budget& b = connects_[(address * 2654435761u) >> 22];
-    const std::uint32_t elapsed = nowMs - b.refilledMs;
-    if (b.connectID != address + 1) {  // the slot's last address, plus one so 0 means unused
-        b = Budget{address + 1, limits_.connectBurst, nowMs};
+// One token bucket: `owner` tells whose it is, and a new owner starts with a full burst.
+bool EnetCommandFilter::spend(Budget& b, std::uint32_t owner, double perSecond, double burst,
+                              std::uint32_t nowMs) {
+    if (b.connectID != owner) {
+        b = Budget{owner, burst, nowMs};
     } else {
-        b.tokens =
-            std::min(limits_.connectBurst, b.tokens + elapsed * limits_.connectsPerSecond / 1000);
+        const std::uint32_t elapsed = nowMs - b.refilledMs;  // wraps like ENet's clock
+        b.tokens = std::min(burst, b.tokens + elapsed * perSecond / 1000);
         b.refilledMs = nowMs;
     }
     if (b.tokens < 1) return false;
     b.tokens -= 1;
     return true;
+}
+
+bool EnetCommandFilter::takeBudget(std::size_t peerIndex, std::uint32_t connectID,
+                                   std::uint32_t nowMs) {
+    if (limits_.commandsPerSecond <= 0 || peerIndex >= budgets_.size()) return true;
+    return spend(budgets_[peerIndex], connectID, limits_.commandsPerSecond, limits_.commandBurst,
+                 nowMs);
+}
+
+bool EnetCommandFilter::takeConnect(std::uint32_t address, std::uint32_t nowMs) {
+    if (limits_.connectsPerSecond <= 0) return true;
+    // The slot's owner is the address plus one, so that 0 means an unused slot.
+    return spend(connects_[(address * 2654435761u) >> 22], address + 1, limits_.connectsPerSecond,
+                 limits_.connectBurst, nowMs);
 }
 
 std::size_t EnetCommandFilter::filter(ENetHost* host, std::uint8_t* data, std::size_t length,

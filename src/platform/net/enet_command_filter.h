@@ -64,6 +64,8 @@ class EnetCommandFilter {
         double tokens = 0;
         std::uint32_t refilledMs = 0;
     };
+    static bool spend(Budget& b, std::uint32_t owner, double perSecond, double burst,
+                      std::uint32_t nowMs);
     bool takeBudget(std::size_t peerIndex, std::uint32_t connectID, std::uint32_t nowMs);
     bool takeConnect(std::uint32_t address, std::uint32_t nowMs);
 
