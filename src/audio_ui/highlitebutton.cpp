@@ -1,6 +1,7 @@
 #include "audio_ui/highlitebutton.h"
 
 #include "audio_ui/audioManage.h"
+#include "platform/scene/game_object.h"
 #include "platform/scene/operations.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/image.h"
@@ -14,9 +15,16 @@ void setAlpha(const Ref<Image>& image, float alpha) {
 
 }  // namespace
 
+void highlitebutton::light(const Ref<GameObject>& lit) {
+    for (const Ref<GameObject>* frame : {&backFrame, &defenceFrame, &attackFrame}) {
+        if (GameObject* o = frame->get()) o->setActive(frame == &lit);
+    }
+}
+
 void highlitebutton::start() {
     audioManage = findFirst<village::audioManage>();
     if (Image* d = defeance.get()) d->color.a = kDimmed;
+    light(defenceFrame);
 }
 
 void highlitebutton::highlite(const std::string& btn) {
@@ -27,6 +35,7 @@ void highlitebutton::highlite(const std::string& btn) {
     if (pressed) {
         for (const Ref<Image>* image : {&back, &defeance, &attack})
             setAlpha(*image, image == pressed ? kDimmed : 1.0f);
+        light(pressed == &back ? backFrame : pressed == &attack ? attackFrame : defenceFrame);
     }
     if (village::audioManage* a = audioManage.get()) a->play("button");
 }
@@ -36,6 +45,9 @@ void highlitebutton::visit(Fields& f) {
     f("defeance", defeance);
     f("attack", attack);
     f("audioManage", audioManage);
+    f("backFrame", backFrame);
+    f("defenceFrame", defenceFrame);
+    f("attackFrame", attackFrame);
 }
 
 void highlitebutton::operations(Operations& ops) {

@@ -1,6 +1,7 @@
 #pragma once
 // The highlight of the three battle-order buttons: the order in force is dimmed (alpha 140 of
-// 255), the other two are bright. Defence is the order a level starts with.
+// 255), the other two are bright, and the button in force wears a lit frame. Defence is the
+// order a level starts with.
 
 #include <string>
 
@@ -20,6 +21,8 @@ class highlitebutton : public Behaviour {
     Ref<Image> defeance;                    // the defence button's image
     Ref<Image> attack;                      // the attack button's image
     Ref<village::audioManage> audioManage;  // found at start
+    // The lit frames around the retreat, defence and attack buttons; one is shown at a time.
+    Ref<GameObject> backFrame, defenceFrame, attackFrame;
 
     void start() override;
     // `btn` is "back", "defence" or "attack"; any other value only plays the click.
@@ -27,6 +30,9 @@ class highlitebutton : public Behaviour {
 
     void visit(Fields& f) override;
     void operations(Operations& ops) override;
+
+  private:
+    void light(const Ref<GameObject>& lit);
 };
 
 }  // namespace village

@@ -35,7 +35,10 @@ void spondAll::spond(const std::string& name) {
     if (!s) return;
     // The cancel flags belong to the turn under way; a purchase leaves them to that turn, so a
     // cancelled cooldown cannot come back to life by buying again within the same second.
-    if (!s->spondworkers()) return;
+    if (!s->spondworkers()) {
+        if (onRefused) onRefused(*s);
+        return;
+    }
     enqueue(name);
 }
 

@@ -4,6 +4,7 @@
 // runs each unit's cooldown on its spawner's image and then has the spawner make it, so a side
 // makes one unit at a time. Cancels and the side's attack and stand-down orders go through here.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ class spondAll : public Behaviour {
     Ref<village::back> back;  // read before each unit is made
     std::vector<std::string> fighter;
     Ref<village::colletion> colletion;
+    // The HUD's answer to a purchase the ledger could not pay (a sound, a flashing counter).
+    // No rule of the game reads it; a refusal changes nothing whether it is set or not.
+    std::function<void(const village::spond&)> onRefused;
 
     void start() override;
     void visit(Fields& f) override;

@@ -89,9 +89,14 @@ void special::play(const char* name) {
     if (village::audioManage* a = audioManage.get()) a->play(name);
 }
 
+void special::unpaid(const char* counter) {
+    if (onUnpaid) onUnpaid(counter);
+}
+
 void special::speedUp(float c) {
     village::colletion* ledger = colletion.get();
-    if (!ledger || ledger->getCoin() < c || isSpeed) return;
+    if (!ledger || isSpeed) return;
+    if (ledger->getCoin() < c) return unpaid("coins");
     play("levelup");
     ledger->removeCoin(c);
     engine().time().setTimeScale(kSpeedUpScale);
@@ -109,7 +114,8 @@ void special::pack(GameObject* shown) {
 
 void special::addFood(float c) {
     village::colletion* ledger = colletion.get();
-    if (!ledger || ledger->getCoin() < c) return;
+    if (!ledger) return;
+    if (ledger->getCoin() < c) return unpaid("coins");
     pack(fruit.get());
     ledger->removeCoin(c);
     ledger->addFood(kPack);
@@ -117,7 +123,8 @@ void special::addFood(float c) {
 
 void special::addRock(float c) {
     village::colletion* ledger = colletion.get();
-    if (!ledger || ledger->getCoin() < c) return;
+    if (!ledger) return;
+    if (ledger->getCoin() < c) return unpaid("coins");
     pack(rock.get());
     ledger->removeCoin(c);
     ledger->addRock(kPack);
@@ -125,7 +132,8 @@ void special::addRock(float c) {
 
 void special::addTree(float c) {
     village::colletion* ledger = colletion.get();
-    if (!ledger || ledger->getCoin() < c) return;
+    if (!ledger) return;
+    if (ledger->getCoin() < c) return unpaid("coins");
     pack(tree.get());
     ledger->removeCoin(c);
     ledger->addWood(kPack);
@@ -157,6 +165,7 @@ void special::addCoin(int c) {
     // purchase the player cannot afford.
     if (ledger->getGems() < c || x <= 0) {
         if (panel) panel->show(iapPanel::kFailed);
+        if (ledger->getGems() < c) unpaid("gems");
         return;
     }
     if (panel) panel->show(iapPanel::kComplete);

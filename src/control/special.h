@@ -5,6 +5,7 @@
 // the spawn boost through `speed`) or for the rest of the scene (a shop button).
 
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "platform/animation/animator.h"
@@ -32,8 +33,11 @@ class special : public Behaviour {
     Ref<Animator> animator;             // plays "add" for a pack
     Ref<iapPanel> phurchase;
     Ref<village::audioManage> audioManage;  // found at start
-    std::vector<Ref<spond>> sponds;         // the player's spawners
-    bool multipleyer = false;               // online match: act on `spondmul`
+    // The HUD's answer to an offer the wallet cannot pay: told "coins" or "gems". No rule of the
+    // shop reads it.
+    std::function<void(const char* counter)> onUnpaid;
+    std::vector<Ref<spond>> sponds;  // the player's spawners
+    bool multipleyer = false;        // online match: act on `spondmul`
     // The local player's networked spawners, filled by the match manager; they carry `wait` and
     // `staticwait` as the spawners do and are reached through those fields.
     std::array<Ref<Behaviour>, 7> spondmul;
@@ -63,6 +67,7 @@ class special : public Behaviour {
     // Every spawner of the active array waits `factor` × its base cooldown.
     void setWaits(float factor);
     void play(const char* name);
+    void unpaid(const char* counter);
 
     bool isSpeed = false;  // the time speed-up has been bought in this scene
     bool forGood = false;  // the speed-up without time limit is in force

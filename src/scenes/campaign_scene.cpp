@@ -32,6 +32,7 @@
 #include "platform/settings/settings.h"
 #include "scenes/campaign_hud.h"
 #include "scenes/control_panel.h"
+#include "scenes/feedback_parts.h"
 #include "scenes/field_scene.h"
 #include "scenes/scene_data.h"
 #include "scenes/scene_parts.h"
@@ -469,10 +470,12 @@ void buildCampaignScene(Scene& scene, const MenuLayout& layout, const ShopPrices
     manager.cat = hud.kinds[6].buy;
     manager.cat1 = hud.kinds[6].locked;
 
-    addControlPanel(scene,
-                    {hub.Farmersp.get(), hub.Treeesp.get(), hub.Minesp.get(), hub.Swordsp.get(),
-                     hub.Archersp.get(), hub.Spearsp.get(), hub.Catsp.get()},
-                    view, prices);
+    const ControlPanel panel =
+        addControlPanel(scene,
+                        {hub.Farmersp.get(), hub.Treeesp.get(), hub.Minesp.get(), hub.Swordsp.get(),
+                         hub.Archersp.get(), hub.Spearsp.get(), hub.Catsp.get()},
+                        view, prices);
+    addFeedback(scene, hub, panel.shop);
     // Fighters take their joystick steering from their template, as the gatherers do.
     for (const Ref<spond>* slot : slots) {
         GameObject* t = (*slot)->workers.get();

@@ -164,6 +164,25 @@ Image& picture(Scene& scene, const char* sprite, RectLayout at, GameObject* pare
     return i;
 }
 
+// A bright border just outside a button, as four bars so that it shows over the button's edge.
+GameObject& litFrame(Scene& scene, const RectLayout& r, GameObject& button) {
+    GameObject& frame = scene.createObject("lit frame", &button);
+    constexpr float kEdge = 8, kGap = 4;
+    const Vec2 p = r.position - Vec2{kGap + kEdge, kGap + kEdge};
+    const Vec2 size = r.size + Vec2{2 * (kGap + kEdge), 2 * (kGap + kEdge)};
+    const RectLayout bars[] = {{p, {size.x, kEdge}},
+                               {{p.x, p.y + size.y - kEdge}, {size.x, kEdge}},
+                               {p, {kEdge, size.y}},
+                               {{p.x + size.x - kEdge, p.y}, {kEdge, size.y}}};
+    for (const RectLayout& bar : bars) {
+        Image& i = scene.createObject("edge", &frame).addComponent<Image>();
+        i.rect = bar;
+        i.color = {1.0f, 0.93f, 0.45f, 1};
+    }
+    frame.setActive(false);
+    return frame;
+}
+
 // Order buttons that also mark the order in force.
 void orderHighlight(Scene& scene) {
     struct Order {
@@ -182,9 +201,11 @@ void orderHighlight(Scene& scene) {
         if (o.icon) {
             Image& icon = picture(
                 scene, o.icon, {{b->rect.position.x - 62, b->rect.position.y + 20}, {56, 56}}, obj);
-            if (std::string(o.order) == "attack") marks.attack = &icon;
-            if (std::string(o.order) == "defence") marks.defeance = &icon;
-            if (std::string(o.order) == "back") marks.back = &icon;
+            GameObject& frame = litFrame(scene, b->rect, *obj);
+            if (std::string(o.order) == "attack") marks.attack = &icon, marks.attackFrame = &frame;
+            if (std::string(o.order) == "defence")
+                marks.defeance = &icon, marks.defenceFrame = &frame;
+            if (std::string(o.order) == "back") marks.back = &icon, marks.backFrame = &frame;
         }
         // The button keeps its own operation and marks the order after it.
         Ref<Behaviour> target = b->target;

@@ -67,6 +67,11 @@ void health::removeHealth(float i) {
     starttime = engine().time().time();
 }
 
+bool health::hurt() const {
+    const Slider* s = slider.get();
+    return s && healthAmount > 0 && healthAmount < s->maxValue;
+}
+
 void health::deadBody() {
     gameObject().setActive(false);
 }
@@ -93,7 +98,8 @@ void health::update() {
         showBar(true);
     } else {
         show = false;
-        showBar(false);
+        // A wounded figure keeps its bar, so a player can see who needs pulling back.
+        showBar(!dead && hurt());
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// Hit points of a unit or a home, its health bar shown for a few seconds after each hit, and the
-// one-time death sequence. The death animation's last event hides the object (deadBody), which
-// is how everything else notices the death.
+// Hit points of a unit or a home, its health bar shown for a few seconds after each hit and for
+// as long as it stays wounded, and the one-time death sequence. The death animation's last event
+// hides the object (deadBody), which is how everything else notices the death.
 
 #include <string>
 
@@ -46,6 +46,8 @@ class health : public Behaviour {
     void setMaxHealth();
     Routine sethelth();
     void deadBody();
+    // Alive and below the full bar.
+    bool hurt() const;
 
   private:
     void showBar(bool on);

@@ -89,19 +89,23 @@ TEST_F(HealthTest, WhoseDeathCountsWhere) {
     }
 }
 
-TEST_F(HealthTest, TheBarShowsForFiveSecondsAfterTheLastHit) {
+TEST_F(HealthTest, TheBarShowsForFiveSecondsAfterTheLastHitAndWhileTheUnitIsWounded) {
     health& h = unit();
     engine.runFrames(1);
+    EXPECT_FALSE(h.sliderObj->activeSelf());  // a unit at full health shows no bar
     h.removeHealth(10);
     play(4.9f);
-    EXPECT_TRUE(h.sliderObj->activeSelf());
+    EXPECT_TRUE(h.show);
     h.removeHealth(10);
     play(4.9f);
-    EXPECT_TRUE(h.sliderObj->activeSelf());
+    EXPECT_TRUE(h.show);
     play(0.2f);
-    EXPECT_FALSE(h.sliderObj->activeSelf());
-    EXPECT_FALSE(h.show);
+    EXPECT_FALSE(h.show);                    // the five seconds after the last hit are over
+    EXPECT_TRUE(h.sliderObj->activeSelf());  // but the wounded unit keeps its bar
     EXPECT_EQ(h.slider->value, 80);
+    h.healthAmount = h.slider->maxValue;  // back to full: the bar goes
+    engine.runFrames(1);
+    EXPECT_FALSE(h.sliderObj->activeSelf());
 }
 
 class SetsHealthAtStart : public Behaviour {

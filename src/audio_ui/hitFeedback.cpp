@@ -1,0 +1,134 @@
+#include "audio_ui/hitFeedback.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/render/camera.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/scene/engine.h"
+#include "platform/scene/scene.h"
+#include "platform/ui/rect_layout.h"
+#include "platform/ui/text.h"
+#include "workers/health.h"
+
+namespace village {
+namespace {
+
+constexpr Color kStruck{1.0f, 0.35f, 0.3f, 1};
+constexpr Color kOurLoss{1.0f, 0.45f, 0.35f, 1};   // damage taken by the player's side
+constexpr Color kTheirLoss{1.0f, 0.92f, 0.4f, 1};  // damage dealt to the other side
+
+}  // namespace
+
+void hitFeedback::visit(Fields&) {}
+
+std::vector<const Text*> hitFeedback::numbers() const {
+    std::vector<const Text*> out;
+    for (const Number& n : numbers_) {
+        if (const Text* t = n.label.get(); t && t->gameObject().activeSelf()) out.push_back(t);
+    }
+    return out;
+}
+
+void hitFeedback::refresh(float now) {
+    nextRefresh_ = now + kRefreshSeconds;
+    std::vector<Watched> next;
+    for (health* h : scene().findAll<health>()) {
+        auto it = std::find_if(watched_.begin(), watched_.end(),
+                               [h](const Watched& w) { return w.life.get() == h; });
+        next.push_back(it != watched_.end() ? *it : Watched{h, h->healthAmount});
+    }
+    watched_ = std::move(next);
+}
+
+void hitFeedback::update() {
+    const float now = engine().time().realtimeSinceStartup();
+    if (now >= nextRefresh_) refresh(now);
+    for (Watched& w : watched_) {
+        health* h = w.life.get();
+        if (!h || !h->gameObject().activeInHierarchy()) continue;
+        const float lost = w.last - h->healthAmount;
+        w.last = h->healthAmount;
+        if (lost > 0.01f) struck(*h, lost, now);
+    }
+    animate(now);
+}
+
+void hitFeedback::struck(health& life, float damage, float now) {
+    std::vector<SpriteRenderer*> parts;
+    life.gameObject().getComponentsInChildren(parts);
+    for (SpriteRenderer* r : parts) {
+        auto it = std::find_if(flashes_.begin(), flashes_.end(),
+                               [r](const Flash& f) { return f.part.get() == r; });
+        if (it != flashes_.end()) {
+            it->until = now + kFlashSeconds;  // struck again: the same red lasts longer
+            continue;
+        }
+        flashes_.push_back({r, r->color, now + kFlashSeconds});
+        r->color = {r->color.r * kStruck.r, r->color.g * kStruck.g, r->color.b * kStruck.b,
+                    r->color.a};
+    }
+    showNumber(life, damage, now);
+}
+
+void hitFeedback::showNumber(const health& life, float damage, float now) {
+    Number* slot = nullptr;
+    for (Number& n : numbers_) {
+        Text* t = n.label.get();
+        if (t && !t->gameObject().activeSelf()) {
+            slot = &n;
+            break;
+        }
+    }
+    if (!slot) {
+        if (numbers_.size() >= kMaxNumbers) {
+            // The oldest number gives way to the newest.
+            slot = &*std::min_element(
+                numbers_.begin(), numbers_.end(),
+                [](const Number& a, const Number& b) { return a.born < b.born; });
+        } else {
+            Text& t = scene().createObject("damage number", &gameObject()).addComponent<Text>();
+            t.fontSize = 40;
+            t.rect.size = {160, 50};
+            numbers_.push_back({&t, {}, 0});
+            slot = &numbers_.back();
+        }
+    }
+    Text* t = slot->label.get();
+    if (!t) return;
+    t->text = std::to_string(std::max(1, static_cast<int>(std::lround(damage))));
+    t->color = life.isEnemy ? kTheirLoss : kOurLoss;
+    slot->world = life.transform().position() + Vec2{0, kNumberHeight};
+    slot->born = now;
+    t->gameObject().setActive(true);
+}
+
+void hitFeedback::animate(float now) {
+    for (auto it = flashes_.begin(); it != flashes_.end();) {
+        SpriteRenderer* r = it->part.get();
+        if (!r || now >= it->until) {
+            if (r) r->color = it->rest;
+            it = flashes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    const Camera* cam = Camera::main(scene());
+    for (Number& n : numbers_) {
+        Text* t = n.label.get();
+        if (!t || !t->gameObject().activeSelf()) continue;
+        const float age = (now - n.born) / kNumberSeconds;
+        if (age >= 1 || !cam) {
+            t->gameObject().setActive(false);
+            continue;
+        }
+        const Vec2 at =
+            cam->worldToScreen(n.world, RectLayout::kReferenceWidth, RectLayout::kReferenceHeight);
+        t->rect.position = {at.x - t->rect.size.x / 2, at.y - t->rect.size.y / 2 - kRise * age};
+        // Full for the first half, then fading out.
+        t->color.a = age < 0.5f ? 1.0f : 1.0f - (age - 0.5f) * 2;
+    }
+}
+
+}  // namespace village
