@@ -64,8 +64,14 @@ CampaignHud::Kind kindControls(Scene& scene, spondAll& hub, std::size_t i) {
     const float x = 20 + 240 * static_cast<float>(i);
     const float y = 900;
     CampaignHud::Kind k;
-    Button& buy = button(scene, look.caption, box(x, y, 230, 160), look.caption, look.buyKey);
+    // The caption stands at the top and the price under it, one resource a line with its
+    // picture, so that "1000 2000 2000" reads as three prices.
+    Button& buy = button(scene, look.caption, box(x, y, 230, 160), "", look.buyKey);
     buy.bind(hub, "spond", name);
+    Text& caption = label(scene, "caption", box(x + 6, y + 8, 170, 40), 30, &buy.gameObject(),
+                          TextAlignment::Left);
+    caption.text = look.caption;
+    caption.color = {0.25f, 0.12f, 0.03f, 1};
     k.buy = &buy.gameObject();
     Image& cooldown = scene.createObject("cooldown", k.buy).addComponent<Image>();
     cooldown.rect = buy.rect;
@@ -75,9 +81,20 @@ CampaignHud::Kind kindControls(Scene& scene, spondAll& hub, std::size_t i) {
     k.cooldown = &cooldown;
     k.waiting = &label(scene, "waiting", box(x + 170, y + 6, 54, 44), 34, k.buy);
     k.waiting->text = "0";
-    k.food = &label(scene, "food price", box(x + 6, y + 112, 72, 40), 28, k.buy);
-    k.wood = &label(scene, "wood price", box(x + 80, y + 112, 72, 40), 28, k.buy);
-    k.stone = &label(scene, "stone price", box(x + 154, y + 112, 72, 40), 28, k.buy);
+    Text** prices[] = {&k.food, &k.wood, &k.stone};
+    const char* priceNames[] = {"food price", "wood price", "stone price"};
+    const char* icons[] = {"food", "wood", "stoneIcon"};
+    for (int r = 0; r < 3; ++r) {
+        const float row = y + 52 + 34 * static_cast<float>(r);
+        Image& icon =
+            scene.createObject(std::string(icons[r]) + " icon", k.buy).addComponent<Image>();
+        icon.sprite = icons[r];
+        icon.rect = box(x + 12, row + 2, 28, 28);
+        Text& price =
+            label(scene, priceNames[r], box(x + 48, row, 120, 32), 28, k.buy, TextAlignment::Left);
+        price.color = {0.25f, 0.12f, 0.03f, 1};
+        *prices[r] = &price;
+    }
     Button& cancel = button(scene, "cancel", box(x + 170, y - 70, 60, 60), "X", look.cancelKey);
     cancel.bind(hub, "removeWorkers", name);
     k.cancel = &cancel.gameObject();

@@ -6,11 +6,13 @@
 
 #include "combat/fighter.h"
 #include "combat/spond.h"
+#include "control/boostAvailability.h"
 #include "control/btnFilled.h"
 #include "control/controler.h"
 #include "control/iapPanel.h"
 #include "control/playerControler.h"
 #include "control/powerManage.h"
+#include "control/shopPause.h"
 #include "control/special.h"
 #include "platform/animation/animator.h"
 #include "platform/base/debug_log.h"
@@ -100,9 +102,10 @@ GameObject& controls(Scene& scene, ControlPanel& out) {
     Joystick& stick = scene.createObject("joystick", &root).addComponent<Joystick>();
     stick.rect = box(40, 560, 320, 320);
     out.stick = &stick;
-    button(scene, "action", box(1440, 610, 220, 130), "ACTION", "Space", &root)
+    // Left of the order buttons' icons, which stand just left of the order column.
+    button(scene, "action", box(1390, 610, 220, 130), "ACTION", "Space", &root)
         .bind(*out.selector, "work");
-    button(scene, "release", box(1440, 760, 220, 110), "RELEASE", "E", &root)
+    button(scene, "release", box(1390, 760, 220, 110), "RELEASE", "E", &root)
         .bind(*out.selector, "removeControl");
     root.setActive(false);
     return root;
@@ -127,11 +130,28 @@ void boosts(Scene& scene, powerManage& power) {
                            &power.archerTxt, &power.spearTxt, &power.carTxt,   &power.spondTxt};
     Ref<btnFilled>* fills[] = {&power.farmer, &power.tree,  &power.miner, &power.sword,
                                &power.archer, &power.spear, &power.cat,   &power.spond};
+    boostAvailability& available =
+        scene.createObject("boost availability").addComponent<boostAvailability>();
     for (std::size_t i = 0; i < kBoosts.size(); ++i) {
         const float x = 30 + 118 * static_cast<float>(i);
-        Button& b = button(scene, kBoosts[i].caption, box(x, 125, 108, 108), kBoosts[i].caption,
+        // Night blue with a bolt, unlike the orange purchase buttons: these spend a stored
+        // boost that doubles the kind's pace for 20 seconds.
+        Button& b = button(scene, kBoosts[i].caption, box(x, 125, 108, 108), "",
                            kBoosts[i].shortcut, nullptr);
         b.bind(power, kBoosts[i].operation);
+        available.buttons[i] = &b;
+        Image& face = b.gameObject().addComponent<Image>();
+        face.rect = b.rect;
+        face.color = {0.16f, 0.2f, 0.42f, 0.95f};
+        Image& bolt = scene.createObject("lightning", &b.gameObject()).addComponent<Image>();
+        bolt.sprite = "lightning";
+        bolt.rect = box(x + 2, 128, 30, 30);
+        // The kind left of the shortcut badge, the pace under it, the boosts owned last.
+        label(scene, "kind", box(x + 30, 130, 56, 26), 22, &b.gameObject()).text =
+            kBoosts[i].caption;
+        Text& pace = label(scene, "pace", box(x + 4, 160, 100, 28), 24, &b.gameObject());
+        pace.text = "×2 20 s";
+        pace.color = {1, 0.9f, 0.45f, 1};
         GameObject& fillObj = scene.createObject("boost fill", &b.gameObject());
         Image& fill = fillObj.addComponent<Image>();
         fill.rect = b.rect;
@@ -141,8 +161,8 @@ void boosts(Scene& scene, powerManage& power) {
         btnFilled& filled = fillObj.addComponent<btnFilled>();
         filled.image = &fill;
         *fills[i] = &filled;
-        // Under the caption, clear of the shortcut badge in the corner.
-        *counts[i] = &label(scene, "boost count", box(x, 192, 108, 36), 30, &b.gameObject());
+        // The boosts owned, under the kind.
+        *counts[i] = &label(scene, "boost count", box(x, 192, 108, 36), 32, &b.gameObject());
     }
 }
 
@@ -171,9 +191,17 @@ GameObject& shopPanel(Scene& scene, special& shop, const ShopPrices& prices) {
     };
     for (std::size_t i = 0; i < std::size(coins); ++i) {
         const Offer& o = coins[i];
-        button(scene, o.name, box(470, 250 + 110 * static_cast<float>(i), 460, 95), o.caption,
-               o.shortcut, &root)
-            .bind(shop, o.operation, o.argument);
+        Button& b = button(scene, o.name, box(470, 250 + 110 * static_cast<float>(i), 460, 95),
+                           o.caption, o.shortcut, &root);
+        b.bind(shop, o.operation, o.argument);
+        if (std::string(o.operation) == "speedSpond") {
+            // Every other offer says its price; this one costs nothing and never runs out.
+            Text& terms =
+                label(scene, "terms", box(480, 250 + 110 * static_cast<float>(i) + 64, 440, 26), 22,
+                      &b.gameObject());
+            terms.text = "FREE - LASTS THE WHOLE LEVEL";
+            terms.color = {0.25f, 0.12f, 0.03f, 1};
+        }
     }
     const int gems[] = {50, 100, 500, 1000, 5000};
     // F11 is the window's own (full screen), so the fourth exchange takes a free letter.
@@ -185,6 +213,8 @@ GameObject& shopPanel(Scene& scene, special& shop, const ShopPrices& prices) {
                gemKeys[i], &root)
             .bind(shop, "addCoin", std::to_string(gems[i]));
     }
+    auto& hold = root.addComponent<shopPause>();
+    hold.shop = &shop;
     Button& close = button(scene, "close shop", box(1400, 160, 80, 70), "X", "P", &root);
     close.action = [&root] { root.setActive(false); };
     root.setActive(false);

@@ -1,5 +1,6 @@
 // The control panel as the level builds it: what shows which unit is held, the shop's keys and
-// pictures, and the shop's prices from a scene file.
+// pictures, the shop's prices from a scene file, the open shop holding the game still, and the
+// boosts that take no press with none stored.
 #include "scenes/control_panel.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "combat/fighter.h"
 #include "combat/spond.h"
 #include "combat/spondAll.h"
+#include "core/colletion.h"
 #include "control/controler.h"
 #include "core/keys.h"
 #include "platform/render/sprite_renderer.h"
@@ -48,6 +50,9 @@ class ControlPanelTest : public ::testing::Test {
     bool press(const char* op, const char* arg = "") const {
         Button* b = findButton(*scene, op, arg);
         return b && b->press();
+    }
+    Button& named(const char* name) const {
+        return *scene->findObject(name, true)->getComponent<Button>();
     }
 
     Engine engine;
@@ -190,6 +195,56 @@ TEST_F(ControlPanelTest, TheDuelsShopSellsAtTheDuelFilesPrices) {
         Button* b = findButton(*scene, o.operation, o.price);
         ASSERT_NE(b, nullptr) << o.operation;
         EXPECT_EQ(b->label, o.caption);
+    }
+}
+
+TEST_F(ControlPanelTest, TheOpenShopHoldsTheGameAndGivesBackThePaceItFound) {
+    open(2);
+    colletion* ledger = scene->findFirst<colletion>();
+    EXPECT_FLOAT_EQ(engine.time().timeScale(), 1.5f);
+    named("shop").press();
+    engine.runFrames(1);
+    EXPECT_EQ(engine.time().timeScale(), 0);
+    const float clock = engine.time().time();
+    engine.runFrames(20);
+    EXPECT_EQ(engine.time().time(), clock) << "nothing moves while the shop is open";
+
+    ledger->addCoin(1000);
+    ASSERT_TRUE(named("time speed-up").press());  // bought while open: the pace to go back to
+    engine.runFrames(1);
+    EXPECT_EQ(engine.time().timeScale(), 0);
+    named("close shop").press();
+    EXPECT_FLOAT_EQ(engine.time().timeScale(), 3);
+
+    named("shop").press();
+    named("shop").press();  // the shop button closes it too
+    EXPECT_FLOAT_EQ(engine.time().timeScale(), 3);
+}
+
+TEST_F(ControlPanelTest, ABoostWithNoneStoredTakesNoPress) {
+    open(2);
+    colletion* ledger = scene->findFirst<colletion>();
+    // A fresh profile owns one boost for each gatherer kind and none for the others.
+    struct Case {
+        const char* button;
+        bool pressable;
+    } cases[] = {{"FARM", true},   {"WOOD", true}, {"MINE", true},
+                 {"SWORD", false}, {"CAT", false}, {"SPAWN", false}};
+    for (const Case& c : cases) {
+        Button* b = nullptr;
+        for (Button* candidate : scene->findAll<Button>()) {
+            if (candidate->gameObject().name == c.button && candidate->rect.size.x == 108)
+                b = candidate;
+        }
+        ASSERT_NE(b, nullptr) << c.button;
+        EXPECT_EQ(b->interactable, c.pressable) << c.button;
+    }
+    ledger->addSwordspeed(1);
+    engine.runFrames(1);
+    for (Button* b : scene->findAll<Button>()) {
+        if (b->gameObject().name == "SWORD" && b->rect.size.x == 108) {
+            EXPECT_TRUE(b->interactable);
+        }
     }
 }
 

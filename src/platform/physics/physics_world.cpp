@@ -530,7 +530,39 @@ void PhysicsWorld::step(float seconds) {
     contacts_.settleStep();
 }
 
-GameObject* PhysicsWorld::pick(Vec2 point) {
+GameObject* PhysicsWorld::pick(Vec2 point, float reach) {
+    if (GameObject* held = pickHolding(point)) return held;
+    if (!(reach > 0)) return nullptr;
+    struct Near final : b2QueryCallback {
+        std::vector<b2Fixture*> found;
+        bool ReportFixture(b2Fixture* f) override {
+            found.push_back(f);
+            return true;
+        }
+    } near;
+    b2AABB box;
+    box.lowerBound.Set(point.x - reach, point.y - reach);
+    box.upperBound.Set(point.x + reach, point.y + reach);
+    world_->QueryAABB(&near, box);
+    Entry* best = nullptr;
+    float bestGap = 0;
+    for (b2Fixture* f : near.found) {
+        auto* e = reinterpret_cast<Entry*>(f->GetBody()->GetUserData().pointer);
+        // How far the point is from the fixture's bounds (0 inside them).
+        const b2AABB& a = f->GetAABB(0);
+        const float dx = std::max({a.lowerBound.x - point.x, 0.0f, point.x - a.upperBound.x});
+        const float dy = std::max({a.lowerBound.y - point.y, 0.0f, point.y - a.upperBound.y});
+        const float gap = std::sqrt(dx * dx + dy * dy);
+        if (gap > reach) continue;
+        if (!best || gap < bestGap || (gap == bestGap && e->id > best->id)) {
+            best = e;
+            bestGap = gap;
+        }
+    }
+    return best ? best->obj : nullptr;
+}
+
+GameObject* PhysicsWorld::pickHolding(Vec2 point) {
     struct Query final : b2QueryCallback {
         b2Vec2 p;
         std::vector<b2Fixture*> hits;
@@ -557,18 +589,19 @@ GameObject* PhysicsWorld::pick(Vec2 point) {
     return best ? best->obj : nullptr;
 }
 
-void PhysicsWorld::tap(Vec2 worldPoint) {
-    taps_.push_back(worldPoint);
+void PhysicsWorld::tap(Vec2 worldPoint, float reach) {
+    taps_.push_back({worldPoint, reach});
 }
 
 void PhysicsWorld::deliverTaps() {
     if (taps_.empty()) return;
-    std::vector<Vec2> taps;
+    std::vector<Tap> taps;
     taps.swap(taps_);
-    for (Vec2 p : taps) {
+    for (const Tap& t : taps) {
         // Bodies follow their transforms at the step; a tap goes by where things are now.
         for (auto& e : entries_) syncIn(*e);
-        if (GameObject* obj = pick(p)) tellBehaviours(*obj, [](Behaviour& b) { b.onTap(); });
+        if (GameObject* obj = pick(t.at, t.reach))
+            tellBehaviours(*obj, [](Behaviour& b) { b.onTap(); });
     }
 }
 

@@ -55,10 +55,13 @@ class PhysicsWorld {
 
     // A tap at a point of the world (the window converts the screen point; scripts call it too).
     // The object whose collider holds the point hears onTap in the Input phase of the next frame.
-    void tap(Vec2 worldPoint);
+    // A finger is wider than a point and figures walk away under it: with a `reach` (world
+    // units), a tap that holds no collider goes to the nearest collider within that distance.
+    void tap(Vec2 worldPoint, float reach = 0);
     // The object a tap at this point would reach now: among the colliders that hold the point,
-    // the one whose object is nearest; the newest on a tie. Null when none does.
-    GameObject* pick(Vec2 worldPoint);
+    // the one whose object is nearest; the newest on a tie. When none does, the collider whose
+    // bounds come nearest within `reach`. Null when none does.
+    GameObject* pick(Vec2 worldPoint, float reach = 0);
 
     void attach(Rigidbody2D& body);
     void detach(Rigidbody2D& body);
@@ -111,7 +114,12 @@ class PhysicsWorld {
     std::unordered_map<const GameObject*, Entry*> byObject_;
     std::array<std::uint16_t, kLayers> meets_;  // per layer, the layers it meets as bits
     ContactTable contacts_;
-    std::vector<Vec2> taps_;
+    struct Tap {
+        Vec2 at;
+        float reach = 0;
+    };
+    std::vector<Tap> taps_;
+    GameObject* pickHolding(Vec2 point);
     std::uint32_t nextId_ = 1;
     bool rebuilding_ = false;  // ends reported while rebuilding may be taken back next step
 };

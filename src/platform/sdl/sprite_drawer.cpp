@@ -229,7 +229,7 @@ void SpriteDrawer::draw(Engine& engine, const Letterbox& box) {
 
 void SpriteDrawer::drawWorldBars(const Scene& scene, const View& view) {
     // A slider with no rectangle lives in the field (a health bar over a figure): drawn at its
-    // object, a world unit wide, over every sprite.
+    // object, a little wider than a figure, over every sprite.
     for (const Slider* bar : scene.findAll<Slider>()) {
         if (!bar->enabled() || bar->rect.size.x > 0 || bar->rect.size.y > 0) continue;
         const Vec2 d = (bar->transform().position() - view.center) * view.pixelsPerUnit;
@@ -368,8 +368,11 @@ void SpriteDrawer::tap(Engine& engine, Vec2 p) {
     Camera* camera = Camera::main(engine.scene());
     if (!camera) return;
     // Reference pixels are the picture's own pixels scaled, so the camera maps them directly.
+    // A tap within kTapReach reference pixels of a figure still reaches it.
+    const float worldPerPixel = 2 * camera->orthographicSize / RectLayout::kReferenceHeight;
     PhysicsWorld::of(engine).tap(
-        camera->screenToWorld(p, RectLayout::kReferenceWidth, RectLayout::kReferenceHeight));
+        camera->screenToWorld(p, RectLayout::kReferenceWidth, RectLayout::kReferenceHeight),
+        kTapReach * worldPerPixel);
 }
 
 }  // namespace village

@@ -26,8 +26,11 @@ class SpriteRenderer;
 class SpriteDrawer {
   public:
     // Size of a health bar over a figure, world units.
-    static constexpr float kBarWidth = 0.9f;
-    static constexpr float kBarHeight = 0.13f;
+    static constexpr float kBarWidth = 1.2f;
+    static constexpr float kBarHeight = 0.19f;
+    // Reference pixels around a figure that a tap may miss it by: a figure a finger's width
+    // across is at least 96 pixels to hit.
+    static constexpr float kTapReach = 48;
 
     // Reads the recipes from `<data>/shapes.json`; faults go to the debug log.
     explicit SpriteDrawer(Painter& painter);

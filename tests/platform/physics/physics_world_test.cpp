@@ -249,7 +249,7 @@ TEST_F(PhysicsWorldTest, PausedPlayStepsNothing) {
     EXPECT_EQ(falling.transform().position(), (Vec2{0, 0}));
 }
 
-TEST_F(PhysicsWorldTest, TapsReachTheNearestColliderHoldingThePoint) {
+TEST_F(PhysicsWorldTest, TapsReachTheNearestColliderHoldingThePointOrWithinTheirReach) {
     figure("farmer", "Player", {0, 0}, false);
     figure("field", "paddy", {0.8f, 0}, true);
     GameObject& hidden = figure("hidden", "Player", {3, 0}, false);
@@ -259,6 +259,7 @@ TEST_F(PhysicsWorldTest, TapsReachTheNearestColliderHoldingThePoint) {
     struct Case {
         Vec2 at;
         std::vector<std::string> heard;
+        float reach = 0;
     };
     const std::vector<Case> cases = {
         {{0.1f, 0.1f}, {"farmer: tap farmer"}},  // both hold it; the farmer is nearer
@@ -266,10 +267,16 @@ TEST_F(PhysicsWorldTest, TapsReachTheNearestColliderHoldingThePoint) {
         {{1.25f, 0}, {"field: tap field"}},
         {{3, 0}, {}},  // hidden objects are out of the world
         {{9, 9}, {}},
+        // A near miss reaches the nearest box within the reach; a hit still beats a near miss.
+        {{-0.9f, 0}, {"farmer: tap farmer"}, 0.5f},
+        {{-0.9f, 0}, {}, 0.3f},
+        {{1.7f, 0.2f}, {"field: tap field"}, 0.5f},
+        {{1.0f, 0}, {"field: tap field"}, 0.6f},  // held by the field, 0.5 from the farmer
+        {{3, 0}, {}, 1},  // the hidden one is not there to reach, and the field is too far
     };
     for (const Case& c : cases) {
         log.clear();
-        PhysicsWorld::of(engine).tap(c.at);
+        PhysicsWorld::of(engine).tap(c.at, c.reach);
         EXPECT_TRUE(log.empty()) << "taps wait for the input step";
         engine.runFrames(1);
         std::vector<std::string> taps;
