@@ -2,7 +2,7 @@
 //
 //   village [--windowed WxH] [--fullscreen] [--profile DIR] [--seed N] [--scene K]
 //           [--screenshot FILE --frames N] [--host [PORT]] [--server HOST:PORT]
-//           [--log FILE] [--verbose] [--state FILE] [--config FILE]
+//           [--log FILE] [--verbose] [--state FILE] [--config FILE] [--script FILE]
 //
 // --config FILE reads the deployment settings (advert, game-services and link ids and addresses)
 // from FILE instead of data/deployment.json.
@@ -24,8 +24,10 @@
 #include <vector>
 
 #include "app/sim/headless_game.h"
+#include "app/sim/play_bots.h"
 #include "app/sim/sim_options.h"
 #include "app/sim/sim_runner.h"
+#include "app/sim/sim_script.h"
 #include "platform/audio/sound_recipe.h"
 #include "platform/base/debug_log.h"
 #include "platform/base/paths.h"
@@ -50,7 +52,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: village [--windowed WxH] [--fullscreen] [--profile DIR] [--seed N] [--scene K]\n"
     "               [--screenshot FILE --frames N] [--host [PORT]] [--server HOST:PORT]\n"
-    "               [--log FILE] [--verbose] [--state FILE] [--config FILE]\n"
+    "               [--log FILE] [--verbose] [--state FILE] [--config FILE] [--script FILE]\n"
     "Progress is kept in --profile DIR, else in $XDG_DATA_HOME/village, else in\n"
     "~/.local/share/village; with no display the headless demo saves nothing.\n";
 
@@ -73,6 +75,7 @@ struct VillageOptions {
     bool verbose = false;
     std::string stateFile;
     std::string configFile;
+    std::string script;  // button presses on the level's clock, as village-sim plays them
 };
 
 template <class T>
@@ -161,6 +164,8 @@ std::optional<VillageOptions> parse(const std::vector<std::string>& args, std::s
             if (!value(&o.stateFile)) return std::nullopt;
         } else if (a == "--config") {
             if (!value(&o.configFile)) return std::nullopt;
+        } else if (a == "--script") {
+            if (!value(&o.script)) return std::nullopt;
         } else if (a == "--verbose") {
             o.verbose = true;
         } else {
@@ -335,6 +340,28 @@ int main(int argc, char** argv) {
         engine.addSystem(village::FramePhase::Render, [&engine, path = o.stateFile] {
             if (engine.time().frameCount() % 10 == 0) writeState(path, gameState(engine));
         });
+    }
+    // A script presses the buttons of whatever scene is up, on a clock that starts again with
+    // each scene loaded, so a screenshot can show a state a player reaches (a refusal, a battle).
+    std::unique_ptr<village::PlayAgent> agent;
+    std::vector<std::string> skipped;
+    if (!o.script.empty()) {
+        auto lines = village::loadScript(o.script, &error);
+        if (!lines) {
+            std::cerr << "village: --script " << o.script << ": " << error << "\n";
+            return 2;
+        }
+        agent = village::makeScriptPlayer(std::move(*lines), &skipped);
+        engine.addSystem(village::FramePhase::Started,
+                         [&engine, &agent, start = 0.0,
+                          scene = static_cast<village::Scene*>(nullptr)]() mutable {
+                             const double now = village::toSeconds(engine.time().realMicros());
+                             if (&engine.scene() != scene) {
+                                 scene = &engine.scene();
+                                 start = now;
+                             }
+                             agent->act(*scene, now - start);
+                         });
     }
     engine.loader().load(o.scene);
     const int status = window->run(engine);
