@@ -12,19 +12,29 @@ Behaviour::~Behaviour() {
     for (auto& h : routines_) RoutineScheduler::stop(h);
 }
 
-Transform& Behaviour::transform() const { return gameObject_->transform(); }
-Scene& Behaviour::scene() const { return gameObject_->scene(); }
-Engine& Behaviour::engine() const { return gameObject_->scene().engine(); }
+Transform& Behaviour::transform() const {
+    return gameObject_->transform();
+}
+Scene& Behaviour::scene() const {
+    return gameObject_->scene();
+}
+Engine& Behaviour::engine() const {
+    return gameObject_->scene().engine();
+}
 
-bool Behaviour::isActiveAndEnabled() const { return enabled_ && gameObject_->activeInHierarchy(); }
+bool Behaviour::isActiveAndEnabled() const {
+    return enabled_ && gameObject_->activeInHierarchy();
+}
 
 void Behaviour::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
     if (on && gameObject_) gameObject_->scene().lookForStart(*this);
     if (!awoken_ || !gameObject_->activeInHierarchy()) return;
-    if (on) onEnable();
-    else onDisable();
+    if (on)
+        onEnable();
+    else
+        onDisable();
 }
 
 void Behaviour::runAwake() {
@@ -41,14 +51,18 @@ RoutineHandle Behaviour::startRoutine(Routine routine) {
     return h;
 }
 
-void Behaviour::stopRoutine(const RoutineHandle& handle) { RoutineScheduler::stop(handle); }
+void Behaviour::stopRoutine(const RoutineHandle& handle) {
+    RoutineScheduler::stop(handle);
+}
 
 void Behaviour::stopAllRoutines() {
     for (auto& h : routines_) RoutineScheduler::stop(h);
     routines_.clear();
 }
 
-void Behaviour::stopRoutinesOnHide() { stopAllRoutines(); }
+void Behaviour::stopRoutinesOnHide() {
+    stopAllRoutines();
+}
 
 namespace {
 Routine delayedCall(std::function<void()> fn, float delay) {
@@ -67,6 +81,10 @@ bool Behaviour::call(std::string_view operation, const std::string& argument) {
     if (!finder.found) return false;
     finder.found(argument);
     return true;
+}
+
+Behaviour* Behaviour::findFirstWhere(bool (*is)(const Behaviour&)) const {
+    return scene().findFirstWhere(is);
 }
 
 }  // namespace village

@@ -88,10 +88,15 @@ class Behaviour : public Object {
     RoutineHandle invoke(std::function<void()> fn, float delay);
 
     // The first behaviour of kind T on an active object of the scene, in creation order.
+    // Defined here, not beside the scene, so that every file that names it also instantiates it.
     template <class T>
-    T* findFirst() const;
+    T* findFirst() const {
+        return static_cast<T*>(findFirstWhere(
+            [](const Behaviour& b) { return dynamic_cast<const T*>(&b) != nullptr; }));
+    }
     template <class T>
     T* getComponent() const;
+    Behaviour* findFirstWhere(bool (*is)(const Behaviour&)) const;
 
     // Hooks the class has been seen not to override (see the lifecycle notes above).
     enum Hook : unsigned char { kUpdate = 1, kFixedUpdate = 2, kLateUpdate = 4, kTriggerStay = 8 };

@@ -55,6 +55,13 @@ class Scene {
         }
         return nullptr;
     }
+    // The same for a test that is not a type (the behaviours' own findFirst goes through it).
+    Behaviour* findFirstWhere(bool (*is)(const Behaviour&)) const {
+        for (Behaviour* b : behaviours_) {
+            if (b && runs(*b) && is(*b)) return b;
+        }
+        return nullptr;
+    }
     template <class T>
     std::vector<T*> findAll(bool includeHidden = false) const {
         std::vector<T*> out;
@@ -157,10 +164,5 @@ class Scene {
     std::vector<std::unique_ptr<Behaviour>> behaviourGraveyard_;
     std::vector<PendingDestroy> pendingDestroys_;
 };
-
-template <class T>
-T* Behaviour::findFirst() const {
-    return scene().findFirst<T>();
-}
 
 }  // namespace village
