@@ -26,6 +26,7 @@
 #include "scenes/campaign_scene.h"
 #include "scenes/control_panel.h"
 #include "scenes/scene_data.h"
+#include "scenes/side_colours.h"
 #include "scenes/sides.h"
 #include "workers/farming.h"
 #include "workers/health.h"
@@ -111,6 +112,7 @@ GameObject& computerTemplate(Scene& scene, GameObject& player, Mirror& mirror, C
     GameObject& t = scene.instantiate(player);
     t.tag = "enemy";
     putOnLayer(t, kEnemySideLayer);
+    wearPalette(t, kEnemyPalette);
     t.transform().setPosition(mirrored(player.transform().position()));
     // The player steers only the player's units.
     if (auto* steering = t.getComponent<controler>()) steering->setEnabled(false);

@@ -15,12 +15,14 @@
 #include "core/levelManage.h"
 #include "duel/dualModeManage.h"
 #include "platform/physics/physics_world.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/scene/engine.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/button.h"
 #include "platform/ui/joystick.h"
 #include "platform/ui/text.h"
 #include "scenes/registry.h"
+#include "scenes/side_colours.h"
 #include "workers/farming.h"
 #include "workers/health.h"
 #include "workers/movement.h"
@@ -95,7 +97,20 @@ TEST_F(DuelSceneTest, TheMenuOpensBothVillagesWithTheComputerPlayingTheRightOne)
         EXPECT_TRUE(unit->getComponent<movement>()->otherPlayer);
         EXPECT_TRUE(unit->getComponent<health>()->dualmode);
         EXPECT_FLOAT_EQ(unit->getComponent<health>()->healthAmount, 5 * 4 + 100);
+        // The computer's people wear the other side's colours; the player's keep their own.
+        std::vector<SpriteRenderer*> parts;
+        unit->getComponentsInChildren(parts, true);
+        ASSERT_FALSE(parts.empty());
+        for (const SpriteRenderer* r : parts)
+            EXPECT_EQ(r->sprite.substr(r->sprite.find('@')), "@enemy");
     }
+    for (const Ref<GameObject>& r : mine->people) {
+        std::vector<SpriteRenderer*> parts;
+        r->getComponentsInChildren(parts, true);
+        for (const SpriteRenderer* p : parts) EXPECT_EQ(p->sprite.find('@'), std::string::npos);
+    }
+    EXPECT_EQ(inPalette("sword.body.2", "enemy"), "sword.body@enemy");  // bought looks too
+    EXPECT_EQ(inPalette("cat.body", "enemy"), "cat.body@enemy");
 }
 
 TEST_F(DuelSceneTest, ATappedFarmerWalksWithTheJoystickAndWorksWithTheActionButton) {

@@ -155,6 +155,15 @@ ShapeBook ShapeBook::parse(const std::string& text, const std::string& source,
             }
         }
     }
+    if (root.contains("palettes") && root["palettes"].is_object()) {
+        for (const auto& [palette, swaps] : root["palettes"].items()) {
+            try {
+                book.addPalette(palette, swaps);
+            } catch (const std::exception& e) {
+                fault("palette \"" + palette + "\"", e.what());
+            }
+        }
+    }
     for (const auto& [name, parts] : book.figures_)
         for (const FigurePart& p : parts)
             if (!book.sprites_.count(p.sprite))
@@ -173,8 +182,40 @@ ShapeBook ShapeBook::load(const std::string& path, std::vector<std::string>* err
     return parse(text.str(), path, errors);
 }
 
+void ShapeBook::addPalette(const std::string& palette, const json& swaps) {
+    if (!swaps.is_object()) throw std::runtime_error("a palette maps colours to colours");
+    std::vector<std::pair<Color, Color>> table;
+    for (const auto& [from, to] : swaps.items()) {
+        Color a, b;
+        if (!to.is_string() || !parseColor(from, &a) || !parseColor(to.get<std::string>(), &b))
+            throw std::runtime_error("bad colour pair \"" + from + "\"");
+        table.emplace_back(a, b);
+    }
+    std::map<std::string, SpriteRecipe> worn;
+    for (const auto& [name, recipe] : sprites_) {
+        if (name.find(kPaletteMark) != std::string::npos) continue;
+        SpriteRecipe copy = recipe;
+        bool changed = false;
+        for (Shape& shape : copy.shapes) {
+            for (const auto& [from, to] : table) {
+                if (!(shape.color == from)) continue;
+                shape.color = to;
+                changed = true;
+                break;
+            }
+        }
+        if (changed) worn[name + kPaletteMark + palette] = std::move(copy);
+    }
+    sprites_.merge(worn);
+}
+
 const SpriteRecipe* ShapeBook::sprite(const std::string& name) const {
     auto it = sprites_.find(name);
+    if (it != sprites_.end()) return &it->second;
+    // A sprite that has none of a palette's colours looks the same in it.
+    const std::size_t mark = name.find(kPaletteMark);
+    if (mark == std::string::npos) return nullptr;
+    it = sprites_.find(name.substr(0, mark));
     return it == sprites_.end() ? nullptr : &it->second;
 }
 

@@ -21,8 +21,13 @@
 // named after the part, when there is one, poses that part by its local position and rotation (an
 // animation moves the child, the part follows); a part `on` another moves with that one's pose too,
 // so a falling body takes its head along.
+//
+// A palette ("palettes": {"enemy": {"#2f6fc4": "#7d2323"}}) gives every sprite a second look,
+// named "<sprite>@<palette>", with each listed colour swapped: one side's figures in the other
+// side's colours without a recipe of their own.
 
 #include <map>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -59,6 +64,8 @@ struct FigurePart {
 
 class ShapeBook {
   public:
+    static constexpr char kPaletteMark = '@';
+
     // Faults go to `errors` as "<source>: <entry>: <reason>"; the faulty entry is left out.
     static ShapeBook parse(const std::string& text, const std::string& source,
                            std::vector<std::string>* errors);
@@ -71,6 +78,8 @@ class ShapeBook {
     std::size_t figureCount() const { return figures_.size(); }
 
   private:
+    void addPalette(const std::string& palette, const nlohmann::json& swaps);
+
     float pixelsPerUnit_ = 128;
     std::map<std::string, SpriteRecipe> sprites_;
     std::map<std::string, std::vector<FigurePart>> figures_;

@@ -164,5 +164,38 @@ TEST(ShapeBookTest, FaultyEntriesAreReportedAndLeftOut) {
     EXPECT_FALSE(parseColor("#12", &c));
 }
 
+TEST(ShapeBookTest, APaletteSwapsTheListedColoursAndLeavesTheRest) {
+    std::vector<std::string> errors;
+    const ShapeBook book = ShapeBook::parse(R"({"sprites": {
+        "coat": {"size": [1, 1], "shapes": [{"rect": [0, 0, 1, 1], "color": "#2f6fc4"},
+                                            {"circle": [0.5, 0.5], "radius": 0.2, "color": "#fff"}]},
+        "rock": {"size": [1, 1], "shapes": [{"rect": [0, 0, 1, 1], "color": "#777"}]}},
+      "palettes": {"enemy": {"#2f6fc4": "#7d2323"}, "broken": {"#2f6fc4": "red"}}})",
+                                            "t", &errors);
+    ASSERT_EQ(errors.size(), 1u) << "the broken palette is reported and left out";
+    const SpriteRecipe* worn = book.sprite("coat@enemy");
+    ASSERT_NE(worn, nullptr);
+    Color red, white;
+    parseColor("#7d2323", &red);
+    parseColor("#fff", &white);
+    EXPECT_EQ(worn->shapes[0].color, red);
+    EXPECT_EQ(worn->shapes[1].color, white);
+    EXPECT_NE(book.sprite("coat")->shapes[0].color, red) << "the plain look stays as it was";
+    EXPECT_EQ(book.sprite("rock@enemy"), book.sprite("rock")) << "nothing to swap: the same look";
+    EXPECT_EQ(book.sprite("coat@broken"), book.sprite("coat"));
+    EXPECT_EQ(book.sprite("missing@enemy"), nullptr);
+
+    // The game's own palette gives every kind of the player's a look without the player's blue.
+    const ShapeBook game = ShapeBook::load(dataFolder() + "/shapes.json", &errors);
+    Color blue;
+    parseColor("#2f6fc4", &blue);
+    for (const char* kind : {"farmer", "woodcutter", "miner", "sword", "archer", "spear", "cat"})
+        for (const char* part : {".body", ".head", ".tool"}) {
+            const SpriteRecipe* r = game.sprite(std::string(kind) + part + "@enemy");
+            ASSERT_NE(r, nullptr) << kind << part;
+            for (const Shape& s : r->shapes) EXPECT_NE(s.color, blue) << kind << part;
+        }
+}
+
 }  // namespace
 }  // namespace village
