@@ -49,6 +49,8 @@ bool RoomServer::start(const RoomServerOptions& options, std::string* error) {
     limits.receiveBufferBytes = kReceiveBufferBytes;
     // ENet's budget sits well above the service's own rate limit, which answers with an error;
     // past it a flood is dropped before ENet spends anything on it.
+    // A client sends a few messages at a time; what it may park behind a gap stays small.
+    limits.filter.maxReliableAhead = 512;
     limits.filter.commandsPerSecond = 2 * kCommandsPerMessage * options.config.messagesPerSecond;
     limits.filter.commandBurst = 2 * kCommandsPerMessage * options.config.messageBurst;
     // A home network's players connect a few at a time; ENet resends a CONNECT every half

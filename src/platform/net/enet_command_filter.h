@@ -20,8 +20,10 @@ namespace village {
 
 struct EnetFilterLimits {
     // How far past the channel's next expected number a reliable send may be. Bounds what one
-    // connection can park behind a gap: this many commands of at least a byte each.
-    std::uint16_t maxReliableAhead = 512;
+    // connection can park behind a gap: this many commands of at least a byte each. Clients
+    // keep a whole replay's worth (a room's 4,096 events arrive at once after a rejoin); the
+    // server, facing strangers, sets it far lower.
+    std::uint16_t maxReliableAhead = 4096;
     // Reliable sends a second from one peer, and the burst allowed above it; 0 for no budget.
     double commandsPerSecond = 0;
     double commandBurst = 0;

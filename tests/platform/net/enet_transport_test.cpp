@@ -130,6 +130,7 @@ void unreliable(std::vector<std::uint8_t>& d, std::uint16_t reliableSequence,
 EnetLimits serverLimits() {
     EnetLimits limits;
     limits.maxPeers = 32;
+    limits.filter.maxReliableAhead = 512;  // as the room server sets it
     return limits;
 }
 
