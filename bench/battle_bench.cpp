@@ -55,17 +55,17 @@ struct Samples {
     }
 };
 
-void reportFrame(benchmark::State& state, const std::string& name, int scale, double wall,
-                 std::int64_t frames) {
-    const double frame = wall / static_cast<double>(std::max<std::int64_t>(1, frames));
+void reportFrame(benchmark::State& state, const std::string& name, int scale, double wall) {
+    const double frame = wall / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
     state.counters["frame_us"] = frame * 1e6;
     state.counters["x_real_time"] = toSeconds(kBattleFrame) / frame;
     state.counters["scale"] = scale;
     if (gSizes.size() > 1) state.counters["growth"] = growth(name, scale, frame);
 }
 
-void BM_StandingBattle(benchmark::State& state, int scale) {
-    CampaignBattle battle(BattleKind::Standing, scale);
+// Runs the benchmark's frames, sampling inside the loop with the clock stopped; returns the wall
+// time the frames took.
+double timedFrames(benchmark::State& state, CampaignBattle& battle) {
     Samples samples;
     double wall = 0;
     std::int64_t frames = 0;
@@ -80,7 +80,13 @@ void BM_StandingBattle(benchmark::State& state, int scale) {
         }
     }
     samples.report(state);
-    reportFrame(state, "standing", scale, wall, frames);
+    return wall;
+}
+
+void BM_StandingBattle(benchmark::State& state, int scale) {
+    CampaignBattle battle(BattleKind::Standing, scale);
+    const double wall = timedFrames(state, battle);
+    reportFrame(state, "standing", scale, wall);
     state.counters["units"] = battle.villageUnits();
     state.counters["enemies"] = battle.standingEnemies();
     state.counters["bodies"] = static_cast<double>(PhysicsWorld::of(battle.engine).bodyCount());
@@ -96,21 +102,8 @@ void BM_MovingBattle(benchmark::State& state, int scale) {
     }
     const int unitsAtStart = battle.villageUnits();
     const int enemiesAtStart = battle.standingEnemies();
-    Samples samples;
-    double wall = 0;
-    std::int64_t frames = 0;
-    for (auto _ : state) {
-        const auto t = Clock::now();
-        battle.engine.frame(kBattleFrame);
-        wall += secondsSince(t);
-        if (++frames % Samples::kEvery == 0) {
-            state.PauseTiming();
-            samples.take(battle);
-            state.ResumeTiming();
-        }
-    }
-    samples.report(state);
-    reportFrame(state, "moving", scale, wall, frames);
+    const double wall = timedFrames(state, battle);
+    reportFrame(state, "moving", scale, wall);
     state.counters["units_start"] = unitsAtStart;
     state.counters["units_end"] = battle.villageUnits();
     state.counters["enemies_start"] = enemiesAtStart;
