@@ -37,6 +37,7 @@
 #include "scenes/scene_data.h"
 #include "scenes/scene_parts.h"
 #include "scenes/sides.h"
+#include "scenes/skin_parts.h"
 #include "workers/farming.h"
 #include "workers/health.h"
 #include "workers/rockmine.h"
@@ -218,6 +219,7 @@ GameObject& unitTemplate(Scene& scene, Field& f, const std::string& kindName, co
         figure(scene, kind, "Player", jsonVec(f.cfg.value("playerSpawn", json()), {-19, -1.5f}),
                k.value("step", 1.0f), f.limits, true);
     fig.legs->homePlace = f.homePlace;
+    if (const std::string key = skinKeyOf(kindName); !key.empty()) wearSavedSkin(*fig.root, key);
     if (!fighterKind) {
         const json nodesCfg = f.cfg;
         Gatherer* g = nullptr;

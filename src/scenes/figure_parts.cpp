@@ -16,6 +16,7 @@ namespace {
 struct Part {
     std::string name;
     Vec2 at;
+    std::string sprite;
 };
 
 // The figures of data/shapes.json, read once. A damaged file gives no parts (the log says why);
@@ -36,7 +37,9 @@ const std::map<std::string, std::vector<Part>>& figures() {
             std::vector<Part> parts;
             for (const auto& p : list) {
                 if (!p.is_object() || !p.value("part", nlohmann::json()).is_string()) continue;
-                Part part{p["part"].get<std::string>(), {}};
+                const auto& sprite = p.value("sprite", nlohmann::json());
+                Part part{p["part"].get<std::string>(), {},
+                          sprite.is_string() ? sprite.get<std::string>() : std::string()};
                 const auto& at = p.value("at", nlohmann::json());
                 if (at.is_array() && at.size() == 2 && at[0].is_number() && at[1].is_number())
                     part.at = {at[0].get<float>(), at[1].get<float>()};
@@ -49,6 +52,14 @@ const std::map<std::string, std::vector<Part>>& figures() {
 }
 
 }  // namespace
+
+std::vector<FigurePartPlace> figurePartPlaces(const std::string& figure) {
+    std::vector<FigurePartPlace> places;
+    auto it = figures().find(figure);
+    if (it == figures().end()) return places;
+    for (const Part& p : it->second) places.push_back({p.name, p.sprite, p.at});
+    return places;
+}
 
 std::vector<std::string> figurePartNames(const std::string& figure) {
     std::vector<std::string> names;

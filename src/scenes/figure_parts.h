@@ -7,10 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/vec2.h"
+
 namespace village {
 
 class GameObject;
 class SpriteRenderer;
+
+struct FigurePartPlace {
+    std::string part;
+    std::string sprite;
+    Vec2 at;  // resting place, world units from the figure's feet
+};
+// The parts of a figure, in drawing order; empty for an unknown figure.
+std::vector<FigurePartPlace> figurePartPlaces(const std::string& figure);
 
 // The part names of a figure, in drawing order; empty for an unknown figure.
 std::vector<std::string> figurePartNames(const std::string& figure);

@@ -22,7 +22,23 @@ WidgetLayout readWidget(const json& doc, const char* group, const char* name) {
     return out;
 }
 
+RectLayout readRect(const json& w, const std::string& what) {
+    RectLayout r;
+    r.position = {w.at("x").get<float>(), w.at("y").get<float>()};
+    r.size = {w.at("width").get<float>(), w.at("height").get<float>()};
+    if (!(r.size.x > 0 && r.size.y > 0)) throw std::invalid_argument(what + " has no size");
+    return r;
+}
+
 }  // namespace
+
+RectLayout menuExtraSlot(const MenuLayout& layout, std::size_t i) {
+    if (i < layout.extraButtons.size()) return layout.extraButtons[i];
+    // Rows of five above the bottom row, from the left.
+    const std::size_t j = i - layout.extraButtons.size();
+    return {{320 + 280 * static_cast<float>(j % 5), 840 - 110 * static_cast<float>(j / 5)},
+            {260, 90}};
+}
 
 std::optional<MenuLayout> loadMenuLayout(const std::string& path, std::string* error) {
     std::ifstream in(path);
@@ -36,12 +52,23 @@ std::optional<MenuLayout> loadMenuLayout(const std::string& path, std::string* e
         m.loadingScreen = readWidget(doc, "loading", "screen");
         m.loadingBar = readWidget(doc, "loading", "bar");
         m.loadingPercent = readWidget(doc, "loading", "percent");
+        m.points = readWidget(doc, "menu", "points");
         m.coins = readWidget(doc, "menu", "coins");
         m.gems = readWidget(doc, "menu", "gems");
         m.campaign = readWidget(doc, "menu", "campaign");
         m.duel = readWidget(doc, "menu", "duel");
         m.music = readWidget(doc, "menu", "music");
         m.sound = readWidget(doc, "menu", "sound");
+        m.upgrades = readWidget(doc, "menu", "upgrades");
+        m.shop = readWidget(doc, "menu", "shop");
+        m.skins = readWidget(doc, "menu", "skins");
+        m.daily = readWidget(doc, "menu", "daily");
+        m.wheel = readWidget(doc, "menu", "wheel");
+        for (const json& slot : doc.at("extraButtons")) m.extraButtons.push_back(readRect(slot, "an extra button"));
+        const json& panels = doc.at("panels");
+        m.frame = readRect(panels.at("frame"), "panels.frame");
+        m.sideFrame = readRect(panels.at("sideFrame"), "panels.sideFrame");
+        m.stage = readRect(panels.at("stage"), "panels.stage");
         for (const WidgetLayout* b : {&m.campaign, &m.duel}) {
             if (b->scene < 1) throw std::invalid_argument("a scene button has no scene number");
         }

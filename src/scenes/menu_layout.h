@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/rect_layout.h"
 
@@ -19,9 +20,20 @@ struct WidgetLayout {
 
 struct MenuLayout {
     WidgetLayout loadingScreen, loadingBar, loadingPercent;
-    WidgetLayout coins, gems;
+    WidgetLayout points, coins, gems;
     WidgetLayout campaign, duel, music, sound;
+    WidgetLayout upgrades, shop, skins, daily, wheel;  // the buttons opening the home's panels
+    // Free places on the menu for buttons that other features add, in the order to take them:
+    // the first beside the play buttons, then along the bottom.
+    std::vector<RectLayout> extraButtons;
+    RectLayout frame;      // a panel over the whole menu below the balances
+    RectLayout sideFrame;  // a panel that leaves the left side to a picture
+    RectLayout stage;      // that picture's place
 };
+
+// The i-th free place for an extra menu button; past the listed ones, places continue along the
+// bottom row.
+RectLayout menuExtraSlot(const MenuLayout& layout, std::size_t i);
 
 // Reads the layout file. A missing file, bad JSON or a missing or mistyped entry answers nullopt
 // with the file, the entry and the reason in `error`.

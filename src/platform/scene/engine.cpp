@@ -37,7 +37,11 @@ void Engine::removeSystem(int id) {
 
 void Engine::runSystems(FramePhase phase) {
     for (std::size_t i = 0; i < systems_.size(); ++i) {
-        if (systems_[i].phase == phase) systems_[i].fn();
+        if (systems_[i].phase != phase) continue;
+        // A system may add another while it runs (a button showing the scene's first animator
+        // starts the animation system), which can move the list: call a copy.
+        const std::function<void()> fn = systems_[i].fn;
+        fn();
     }
 }
 

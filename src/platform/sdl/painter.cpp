@@ -297,6 +297,22 @@ float Painter::textWidth(const std::string& text, float pixelSize, bool bold) {
 void Painter::text(const std::string& text, float pixelSize, Color c, const PixelRect& box,
                    TextAlign align, bool bold) {
     if (text.empty() || c.a <= 0) return;
+    // Several lines share the box's height, one band each.
+    if (const std::size_t nl = text.find('\n'); nl != std::string::npos) {
+        std::vector<std::string> lines;
+        for (std::size_t from = 0;;) {
+            const std::size_t end = text.find('\n', from);
+            lines.push_back(text.substr(from, end - from));
+            if (end == std::string::npos) break;
+            from = end + 1;
+        }
+        const float band = box.h / static_cast<float>(lines.size());
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            this->text(lines[i], std::min(pixelSize, band * 0.8f), c,
+                       PixelRect{box.x, box.y + band * static_cast<float>(i), box.w, band}, align,
+                       bold);
+        return;
+    }
     const int size = std::max(4, static_cast<int>(std::lround(pixelSize)));
     const Slot* t = cachedText(text, size, bold);
     if (!t) return;

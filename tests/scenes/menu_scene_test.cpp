@@ -1,0 +1,109 @@
+// The menu as a home: every panel opens from its button and closes again, every control has a key
+// and clicks, and a player's purchases go through the panels' buttons.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "audio_ui/audioManage.h"
+#include "core/colletion.h"
+#include "platform/base/debug_log.h"
+#include "platform/scene/engine.h"
+#include "platform/settings/settings.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
+#include "scenes/registry.h"
+
+namespace village {
+namespace {
+
+class MenuSceneTest : public ::testing::Test {
+  protected:
+    void SetUp() override { DebugLog::setCapture(&log); }
+    void TearDown() override { DebugLog::setCapture(nullptr); }
+
+    // Boots into the menu, as the game does, so the sound manager is there.
+    void open() {
+        std::string error;
+        ASSERT_TRUE(registerScenes(engine.loader(), VILLAGE_DATA_DIR, &error)) << error;
+        engine.loader().load(0);
+        for (int i = 0; i < 100 && engine.activeSceneIndex() != 1; ++i) engine.frame(20'000);
+        ASSERT_EQ(engine.activeSceneIndex(), 1);
+        engine.runFrames(2);
+    }
+    // Presses the shown button that runs `op` with `arg`, then lets a frame pass.
+    bool press(const char* op, const std::string& arg = "") {
+        Button* b = findButton(engine.scene(), op, arg);
+        if (!b || !b->press()) return false;
+        engine.frame(20'000);
+        return true;
+    }
+    bool shown(const char* name) {
+        GameObject* o = engine.scene().findObject(name, true);
+        return o && o->activeInHierarchy();
+    }
+    int clicks() const { return static_cast<int>(std::count(log.begin(), log.end(), "button")); }
+
+    Engine engine;
+    std::vector<std::string> log;
+};
+
+TEST_F(MenuSceneTest, EveryPanelOpensAndClosesAndEveryControlHasAKey) {
+    engine.settings().setInt("level", 3);
+    open();
+    const auto caption = [&](const char* button) {
+        return engine.scene().findObject(button)->transform().find("level")->getComponent<Text>()->text;
+    };
+    EXPECT_EQ(caption("campaign"), "LEVEL 3");
+    EXPECT_EQ(caption("duel"), "LEVEL 1");
+    for (const char* panel : {"upgrades", "shop", "skins", "daily", "wheel"}) {
+        SCOPED_TRACE(panel);
+        const std::string root = std::string(panel) + " panel";
+        EXPECT_FALSE(shown(root.c_str()));
+        const int before = clicks();
+        ASSERT_TRUE(press("openPanel", panel));
+        EXPECT_TRUE(shown(root.c_str()));
+        EXPECT_GT(clicks(), before);
+        for (Button* b : engine.scene().findAll<Button>())
+            EXPECT_FALSE(b->shortcut.empty()) << b->gameObject().name << " " << b->actionName;
+        ASSERT_TRUE(press("closePanel", panel));
+        EXPECT_FALSE(shown(root.c_str()));
+    }
+}
+
+TEST_F(MenuSceneTest, APlayerBuysThroughThePanels) {
+    engine.settings().setInt("gems", 200);
+    engine.settings().setInt("upgrade", 2);
+    open();
+    colletion* wallet = engine.scene().findFirst<colletion>();
+    ASSERT_NE(wallet, nullptr);
+    EXPECT_EQ(engine.scene().findObject("points")->getComponent<Text>()->text, "2");
+
+    ASSERT_TRUE(press("openPanel", "upgrades"));
+    ASSERT_TRUE(press("click", "swordDamage"));
+    ASSERT_TRUE(press("upgradeType"));
+    EXPECT_EQ(engine.settings().getFloat("swordDamage", 0), 25);
+    ASSERT_TRUE(press("closePanel", "upgrades"));
+
+    ASSERT_TRUE(press("openPanel", "shop"));
+    ASSERT_TRUE(press("select", "SWORD"));
+    ASSERT_TRUE(press("buy", "offer"));
+    EXPECT_EQ(engine.settings().getInt("swordspeed", -1), 1);
+    EXPECT_TRUE(shown("message panel"));
+    EXPECT_EQ(engine.scene().findObject("message")->getComponent<Text>()->text, "Purchase Complete");
+    ASSERT_TRUE(press("ok", "message"));
+    EXPECT_FALSE(shown("message panel"));
+    ASSERT_TRUE(press("closePanel", "shop"));
+
+    ASSERT_TRUE(press("openPanel", "skins"));
+    ASSERT_TRUE(press("tab", "swordskin"));
+    EXPECT_FALSE(press("buy", "swordskin"));  // nothing previewed: no buy button
+    ASSERT_TRUE(press("choice", "swordskin 2"));
+    ASSERT_TRUE(press("buy", "swordskin"));
+    EXPECT_EQ(engine.settings().getInt("swordskin", -1), 2);
+    EXPECT_EQ(engine.settings().getString("swordskinstr", ""), "0,2");
+    EXPECT_EQ(wallet->getGems(), 200 - 20 - 100);
+    EXPECT_EQ(engine.scene().findObject("gems")->getComponent<Text>()->text, "80");
+}
+
+}  // namespace
+}  // namespace village
