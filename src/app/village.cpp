@@ -3,6 +3,7 @@
 //   village [--windowed WxH] [--fullscreen] [--profile DIR] [--seed N] [--scene K]
 //           [--screenshot FILE --frames N] [--host [PORT]] [--server HOST:PORT]
 //           [--log FILE] [--verbose] [--state FILE] [--config FILE] [--script FILE]
+//           [--now YYYY-MM-DDTHH:MM:SS]
 //
 // --config FILE reads the deployment settings (advert, game-services and link ids and addresses)
 // from FILE instead of data/deployment.json.
@@ -28,6 +29,7 @@
 #include "app/sim/sim_options.h"
 #include "app/sim/sim_runner.h"
 #include "app/sim/sim_script.h"
+#include "app/sim/start_clock.h"
 #include "platform/audio/sound_recipe.h"
 #include "platform/base/debug_log.h"
 #include "platform/base/paths.h"
@@ -53,6 +55,7 @@ constexpr const char* kUsage =
     "usage: village [--windowed WxH] [--fullscreen] [--profile DIR] [--seed N] [--scene K]\n"
     "               [--screenshot FILE --frames N] [--host [PORT]] [--server HOST:PORT]\n"
     "               [--log FILE] [--verbose] [--state FILE] [--config FILE] [--script FILE]\n"
+    "               [--now YYYY-MM-DDTHH:MM:SS]\n"
     "Progress is kept in --profile DIR, else in $XDG_DATA_HOME/village, else in\n"
     "~/.local/share/village; with no display the headless demo saves nothing.\n";
 
@@ -76,6 +79,7 @@ struct VillageOptions {
     std::string stateFile;
     std::string configFile;
     std::string script;  // button presses on the level's clock, as village-sim plays them
+    std::optional<std::int64_t> now;  // --now: the device clock's start
 };
 
 template <class T>
@@ -118,6 +122,11 @@ std::optional<VillageOptions> parse(const std::vector<std::string>& args, std::s
         if (a == "--windowed") {
             if (!value(&v) || !size(v, &o.width, &o.height)) {
                 if (error->empty()) *error = "--windowed takes WIDTHxHEIGHT, at least 320x180";
+                return std::nullopt;
+            }
+        } else if (a == "--now") {
+            if (!value(&v) || !(o.now = village::parseStartTime(v, error))) {
+                if (error->empty()) *error = "--now takes YYYY-MM-DDTHH:MM:SS";
                 return std::nullopt;
             }
         } else if (a == "--fullscreen") {
@@ -236,6 +245,7 @@ int headlessDemo(const VillageOptions& o) {
     sim.maxGameSeconds = kDemoGameSeconds;
     sim.seed = o.seeded ? o.seed : 1;
     sim.logFile = o.logFile;
+    sim.now = o.now;
     sim.verbose = o.verbose;
     std::cout << "village: running the headless demo: a campaign level played by the basic bot, "
                  "on a fresh store that is not saved"
@@ -304,6 +314,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     village::Engine& engine = game.engine();
+    if (o.now) game.startClockAt(*o.now);
     village::debugLog("progress is kept in " + profile);
     village::outside().decodeImage = [](const std::string& bytes, village::Picture* out,
                                         std::string* why) {

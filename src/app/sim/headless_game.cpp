@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "app/sim/start_clock.h"
 #include "platform/audio/recording_audio.h"
 #include "platform/base/debug_log.h"
 #include "platform/base/paths.h"
@@ -17,6 +18,13 @@ HeadlessGame::~HeadlessGame() {
     // The scenes go first, while the services they call are still there.
     engine_.reset();
     services_.reset();
+}
+
+void HeadlessGame::startClockAt(std::int64_t startSeconds) {
+    Engine* engine = engine_.get();
+    const Micros from = engine->time().realMicros();
+    engine->setClock(std::make_unique<StartedClock>(
+        startSeconds, [engine, from] { return engine->time().realMicros() - from; }));
 }
 
 bool HeadlessGame::boot(const std::string& profile, std::uint64_t seed, const std::string& logFile,

@@ -29,6 +29,9 @@ class HeadlessGame {
     // change could not be saved.
     bool saveProfile(std::string* report);
     Engine& engine() { return *engine_; }
+    // The device clock starts at `startSeconds` (see start_clock.h) and runs with the run's
+    // real-time clock from now on.
+    void startClockAt(std::int64_t startSeconds);
 
     // Set before boot: the window's own advert, review and browser, and the deployment file.
     bool windowed = false;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "app/sim/start_clock.h"
 #include "core/keys.h"
 #include "platform/settings/settings.h"
 
@@ -52,7 +53,9 @@ bool parseSetting(const std::string& text, std::pair<std::string, std::string>* 
 const char* simUsage() {
     return "usage: village-sim scene N|NAME --seconds T [--profile DIR] [--seed N] [--dump] "
            "[--json]\n"
-           "                   [--log FILE] [--verbose]\n"
+           "                   [--log FILE] [--verbose] [--now YYYY-MM-DDTHH:MM:SS]\n"
+           "       village-sim scene menu --script FILE [--profile DIR] [--set KEY=VALUE]...\n"
+           "                   [--now YYYY-MM-DDTHH:MM:SS] [--json]\n"
            "  scene N|NAME   run scene N (0 start, 1 menu, ...) or a named scene headless\n"
            "  --seconds T    seconds of play on the player's clock (default 10, at most 86400)\n"
            "  --profile DIR  settings folder (default: a fresh store that is not saved)\n"
@@ -63,6 +66,10 @@ const char* simUsage() {
            "  --json         print a summary at the end, as JSON\n"
            "  --log FILE     write the debug log to FILE; --verbose also to stderr\n"
            "  --config FILE  deployment settings (default: data/deployment.json)\n"
+           "  --now T        the device clock starts at local time T, then runs with the run\n"
+           "  --script FILE  in the menu: lines of SECONDS ACTION [ARG] (select STAT, upgrade,\n"
+           "                 exchange, offer NAME, buy, skin KIND N, buyskin KIND, collect, spin,\n"
+           "                 double, ok); prints the balances and the keys that changed\n"
            "\n"
            "usage: village-sim play campaign|duel [--level N] [--seed N] [--profile DIR]\n"
            "                   [--set KEY=VALUE]... [--bot idle|basic | --script FILE]\n"
@@ -132,7 +139,7 @@ std::optional<SimOptions> parseSimOptions(const std::vector<std::string>& args,
                 return std::nullopt;
             }
             o.level = level;
-        } else if (play && a == "--set") {
+        } else if (a == "--set") {
             if (!value(&v)) return std::nullopt;
             std::pair<std::string, std::string> kv;
             if (!parseSetting(v, &kv, error)) return std::nullopt;
@@ -144,7 +151,7 @@ std::optional<SimOptions> parseSimOptions(const std::vector<std::string>& args,
                 return std::nullopt;
             }
             botGiven = true;
-        } else if (play && a == "--script") {
+        } else if (a == "--script") {
             if (!value(&o.script)) return std::nullopt;
         } else if (play && a == "--max-game-seconds") {
             if (!value(&v)) return std::nullopt;
@@ -156,6 +163,8 @@ std::optional<SimOptions> parseSimOptions(const std::vector<std::string>& args,
             }
         } else if (play && a == "--events") {
             if (!value(&o.eventsFile)) return std::nullopt;
+        } else if (a == "--now") {
+            if (!value(&v) || !(o.now = parseStartTime(v, error))) return std::nullopt;
         } else if (a == "--dump") {
             o.dump = true;
         } else if (a == "--json") {

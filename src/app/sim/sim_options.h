@@ -2,8 +2,8 @@
 // The command line of `village-sim`.
 //
 //   village-sim scene N|NAME --seconds T [--profile DIR [--read-only-profile]] [--seed N] [--dump]
-//   [--json]
-//                            [--log FILE] [--verbose]
+//                            [--json] [--log FILE] [--verbose] [--now YYYY-MM-DDTHH:MM:SS]
+//   village-sim scene menu --script FILE [--profile DIR] [--set KEY=VALUE]... [--now T] [--json]
 //   village-sim play campaign|duel [--level N] [--seed N] [--profile DIR] [--set KEY=VALUE]...
 //                            [--bot idle|basic | --script FILE] [--max-game-seconds T]
 //                            [--events FILE] [--json] [--dump] [--log FILE] [--verbose]
@@ -32,12 +32,13 @@ struct SimOptions {
     std::string logFile;
     bool verbose = false;
     std::string configFile;  // deployment settings; empty reads data/deployment.json
+    std::optional<std::int64_t> now;  // --now: the device clock's start (start_clock.h)
 
     // Play runs.
     std::optional<int> level;                               // stored as "level" before the run
     std::vector<std::pair<std::string, std::string>> sets;  // settings written before the run
     std::string bot = "idle";      // who presses the buttons when there is no script
-    std::string script;            // a script file instead of a bot
+    std::string script;            // a script file instead of a bot; in the menu, its actions
     double maxGameSeconds = 1800;  // seconds of play (scaled time) before the run is unfinished
     std::string eventsFile;        // one JSON object a line
 };

@@ -6,12 +6,16 @@
 #include <ostream>
 
 #include "app/sim/headless_game.h"
+#include "app/sim/menu_script.h"
 #include "app/sim/play_run.h"
 #include "core/colletion.h"
+#include "core/keys.h"
 #include "platform/scene/state_dump.h"
 
 namespace village {
 namespace {
+
+constexpr int kMenuSceneIndex = 1;
 
 int sceneIndex(const SceneLoader& loader, const std::string& target) {
     int index = -1;
@@ -54,6 +58,21 @@ int runSim(const SimOptions& o, std::ostream& out, std::ostream& err) {
     if (index < 0) {
         err << "village-sim: no scene '" << o.target << "'\n" << simUsage();
         return 2;
+    }
+    if (o.now) game.startClockAt(*o.now);
+    for (const auto& [key, value] : o.sets) {
+        if (!setKeyFromText(game.engine().settings(), key, value, &error)) {
+            err << "village-sim: --set " << key << "=" << value << ": " << error << "\n";
+            return 2;
+        }
+    }
+    if (!o.script.empty()) {
+        if (index != kMenuSceneIndex) {
+            err << "village-sim: scripts run in the menu scene; play campaign|duel takes one for a "
+                   "level\n";
+            return 2;
+        }
+        return runMenuScript(o, game, out, err);
     }
 
     const auto wallStart = std::chrono::steady_clock::now();
