@@ -1,14 +1,9 @@
 #include "scenes/menu_kit.h"
 
-#include "audio_ui/audioManage.h"
 #include "platform/ui/panel.h"
 #include "scenes/menu_layout.h"
 
 namespace village {
-
-void clickSound() {
-    if (audioManage::instance) audioManage::instance->play("button");
-}
 
 Text& menuLabel(Scene& scene, const std::string& name, RectLayout at, int size, GameObject* parent,
                 TextAlignment align) {
@@ -36,7 +31,6 @@ Button& menuButton(Scene& scene, const std::string& name, RectLayout at, const s
     b.actionName = std::move(operation);
     b.actionArgument = std::move(argument);
     b.action = [fn = std::move(fn)] {
-        clickSound();
         if (fn) fn();
     };
     return b;

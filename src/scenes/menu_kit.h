@@ -26,8 +26,8 @@ Text& menuLabel(Scene& scene, const std::string& name, RectLayout at, int size,
 Image& menuPicture(Scene& scene, const std::string& sprite, RectLayout at,
                    GameObject* parent = nullptr);
 
-// A button that plays the click sound and then runs `fn`. Scripts find it by `operation` and
-// `argument` (see findButton).
+// A button that runs `fn` (and clicks, as every press that makes no sound of its own does).
+// Scripts find it by `operation` and `argument` (see findButton).
 Button& menuButton(Scene& scene, const std::string& name, RectLayout at, const std::string& caption,
                    const std::string& shortcut, GameObject* parent, std::string operation,
                    std::string argument, std::function<void()> fn);
@@ -45,8 +45,5 @@ MenuPanel menuPanel(Scene& scene, const MenuLayout& layout, const std::string& n
 // The home button that opens `panel`; `onOpen` runs after it is shown.
 Button& openButton(Scene& scene, const std::string& name, const struct WidgetLayout& w,
                    GameObject& panel, std::function<void()> onOpen = {});
-
-// The click every menu control makes.
-void clickSound();
 
 }  // namespace village

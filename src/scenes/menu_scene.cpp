@@ -20,6 +20,7 @@ namespace {
 Button& addButton(Scene& scene, const char* name, const WidgetLayout& w) {
     Button& b = scene.createObject(name).addComponent<Button>();
     b.rect = w.rect;
+    b.label = w.label;
     b.shortcut = w.shortcut;
     return b;
 }

@@ -44,10 +44,7 @@ GameObject& buildShopPanel(Scene& scene, const MenuLayout& layout) {
         pb.detail = o.value("detail", "");
         pb.powerPanel = &shop;
         pb.highlight = &edge;
-        b.action = [&pb] {
-            clickSound();
-            pb.select();
-        };
+        b.action = [&pb] { pb.select(); };
         menuPicture(scene, o.value("picture", ""), rectAt(cx + 20, cy + 20, 110, 110), &face);
         Text& title = menuLabel(scene, "name", rectAt(cx + 145, cy + 40, cardW - 165, 70), 36,
                                 &face, TextAlignment::Left);

@@ -97,10 +97,7 @@ GameObject& buildSkinPanel(Scene& scene, const MenuLayout& layout) {
             choice.index = i;
             choice.price = look.value("price", 0);
             choice.details = look.value("details", "");
-            b.action = [&choice] {
-                clickSound();
-                choice.click();
-            };
+            b.action = [&choice] { choice.click(); };
             const std::string head = figure + ".head" + (i ? "." + std::to_string(i) : "");
             menuPicture(scene, head, rectAt(cx + cw / 2 - 80, cy + 20, 160, 160), &face);
             Text& name = menuLabel(scene, "name", rectAt(cx, cy + 190, cw, 60), 36, &face);

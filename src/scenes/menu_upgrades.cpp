@@ -71,10 +71,7 @@ GameObject& buildUpgradePanel(Scene& scene, const MenuLayout& layout, colletion&
             stat.upgrade = &screen;
             stat.text = &description;
             const std::string text = descriptions.value(name, name);
-            b.action = [&stat, text] {
-                clickSound();
-                stat.click(text);
-            };
+            b.action = [&stat, text] { stat.click(text); };
             GameObject& o = b.gameObject();
             Text& caption = menuLabel(scene, "name", rectAt(at.position.x + 16, by, 170, 54), 28,
                                       &o, TextAlignment::Left);
@@ -96,10 +93,7 @@ GameObject& buildUpgradePanel(Scene& scene, const MenuLayout& layout, colletion&
     Button& trade = menuButton(scene, "exchange", rectAt(right - 360, bottom + 10, 320, 110),
                                "+1 POINT", "X", &root, "get", "", {});
     auto& exchange = trade.gameObject().addComponent<getUpgrade>();
-    trade.action = [&exchange] {
-        clickSound();
-        exchange.get();
-    };
+    trade.action = [&exchange] { exchange.get(); };
     menuLabel(scene, "exchange price", rectAt(right - 360, bottom + 122, 320, 36), 26, &root).text =
         "FOR 10 GEMS";
     return root;

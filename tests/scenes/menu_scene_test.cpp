@@ -41,7 +41,7 @@ class MenuSceneTest : public ::testing::Test {
         GameObject* o = engine.scene().findObject(name, true);
         return o && o->activeInHierarchy();
     }
-    int clicks() const { return static_cast<int>(std::count(log.begin(), log.end(), "button")); }
+    int clicks() const { return static_cast<int>(std::count(log.begin(), log.end(), "click")); }
 
     Engine engine;
     std::vector<std::string> log;
