@@ -307,6 +307,7 @@ int main(int argc, char** argv) {
     village::HeadlessGame game;
     game.windowed = true;
     game.configFile = o.configFile;
+    game.startTime = o.now;
     // A fixed sequence only when asked for; every other game plays out differently.
     const std::uint64_t seed = o.seeded ? o.seed : std::random_device{}();
     if (!game.boot(profile, seed, o.logFile, o.verbose, &error)) {
@@ -314,7 +315,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     village::Engine& engine = game.engine();
-    if (o.now) game.startClockAt(*o.now);
     village::debugLog("progress is kept in " + profile);
     village::outside().decodeImage = [](const std::string& bytes, village::Picture* out,
                                         std::string* why) {

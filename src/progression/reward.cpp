@@ -65,6 +65,9 @@ void reward::refresh() {
         return;
     }
     keys::set(s, keys::getReward, 0);
+    // A fresh install's streak starts on the day the calendar first opens, so that the next
+    // day's opening offers day 2.
+    if (!s.has(keys::date.name)) keys::set(s, keys::date, today);
     if (last + 1 < today) keys::set(s, keys::date, today);
     if (last > today) keys::set(s, keys::date, today);
     keys::set(s, keys::todate, today);

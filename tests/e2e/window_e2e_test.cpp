@@ -260,6 +260,83 @@ void progressIsKeptBetweenLaunches() {
     fs::remove_all(xdg, ec);
 }
 
+// Renders one frame of the campaign on `profile` into `png`, as a player's screen would show it.
+bool fieldPicture(const std::string& profile, const std::string& png) {
+    const std::string cmd = std::string(VILLAGE_BIN_DIR) + "/village --windowed 1280x720 --seed 5 " +
+                            "--scene 2 --frames 90 --profile '" + profile + "' --screenshot '" +
+                            png + "' >/dev/null 2>&1";
+    return std::system(cmd.c_str()) == 0 && fs::exists(png);
+}
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The skin shop in the window: a bought look is worn by the next level's units, and the field's
+// picture changes with it.
+void aBoughtSkinIsWornInTheField() {
+    const std::string dir = tempFolder();
+    const std::string profile = dir + "/village";  // the game's folder in the XDG data home `dir`
+    const std::string seed = std::string(VILLAGE_BIN_DIR) + "/village-sim play campaign --profile '" +
+                             profile + "' --set gems=200 --max-game-seconds 1 >/dev/null 2>&1";
+    ASSERT_EQ(std::system(seed.c_str()), 0);
+    {
+        GameUnderTest game(dir);
+        ASSERT_TRUE(game.started());
+        ASSERT_TRUE(game.findWindow());
+        ASSERT_TRUE(game.waitFor([](const json& s) { return s["scene"] == 1; }, 40)) << game.log();
+        game.click(610, 655);  // SKINS
+        ASSERT_TRUE(game.waitFor([](const json& s) { return s["objects"].value("skins panel", false); }, 10));
+        game.key("e");  // the farmers' third look: a preview
+        game.key("b");  // BUY
+        ASSERT_TRUE(game.waitFor([](const json& s) { return ledger(s)["gems"] == 100; }, 10))
+            << ledger(game.state());
+        game.key("Escape");
+        ASSERT_TRUE(game.waitFor([](const json& s) { return !s["objects"].value("skins panel", true); }, 10));
+        game.key("c");  // CAMPAIGN
+        ASSERT_TRUE(game.waitFor([](const json& s) { return s["scene"] == 2; }, 30)) << game.log();
+        // Every farmer of the level wears look 2, the other kinds the plain one.
+        ASSERT_TRUE(game.waitFor(
+            [](const json& s) {
+                const json& worn = s["behaviours"]["skinGame"];
+                bool farmer = false;
+                for (const json& w : worn) {
+                    if (w["type"] == "farmerskin") {
+                        if (w["index"] != 2) return false;
+                        farmer = true;
+                    } else if (w["index"] != 0) {
+                        return false;
+                    }
+                }
+                return farmer;
+            },
+            20))
+            << game.state()["behaviours"]["skinGame"];
+        EXPECT_EQ(game.close(), 0);
+    }
+    ASSERT_TRUE(fieldPicture(profile, dir + "/bought.png"));
+    // The same wallet in the plain look: two pictures of it agree, and the bought look's differs.
+    const std::string plain = std::string(VILLAGE_BIN_DIR) + "/village-sim play campaign --profile '" +
+                              profile + "' --set farmerskin=0 --max-game-seconds 1 >/dev/null 2>&1";
+    ASSERT_EQ(std::system(plain.c_str()), 0);
+    ASSERT_TRUE(fieldPicture(profile, dir + "/plain.png"));
+    ASSERT_TRUE(fieldPicture(profile, dir + "/plain-again.png"));
+    ASSERT_EQ(fileBytes(dir + "/plain.png"), fileBytes(dir + "/plain-again.png"));
+    EXPECT_NE(fileBytes(dir + "/bought.png"), fileBytes(dir + "/plain.png"));
+    if (const char* keep = std::getenv("VILLAGE_E2E_KEEP_PICTURES")) {
+        std::error_code ec;
+        fs::copy_file(dir + "/bought.png", std::string(keep) + "/bought.png",
+                      fs::copy_options::overwrite_existing, ec);
+        fs::copy_file(dir + "/plain.png", std::string(keep) + "/plain.png",
+                      fs::copy_options::overwrite_existing, ec);
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
 // Runs `test` again inside a virtual display, where the game and xdotool meet.
 void underDisplay(const char* name, void (*test)()) {
     if (std::getenv("VILLAGE_E2E_DISPLAY")) {
@@ -277,6 +354,10 @@ void underDisplay(const char* name, void (*test)()) {
 
 TEST(WindowE2ETest, APlayerBuysOrdersPausesAndResumes) {
     underDisplay("APlayerBuysOrdersPausesAndResumes", playAsAPlayer);
+}
+
+TEST(WindowE2ETest, ABoughtSkinIsWornInTheField) {
+    underDisplay("ABoughtSkinIsWornInTheField", aBoughtSkinIsWornInTheField);
 }
 
 TEST(WindowE2ETest, ProgressIsKeptBetweenLaunches) {

@@ -83,8 +83,11 @@ TEST_F(RewardTest, TheFirstStartOffersDayOneAndWritesTheDates) {
     EXPECT_TRUE(shown());
     EXPECT_EQ(buttons(), "o------");
     EXPECT_EQ(settings().getInt("todate", 0), 40);
+    EXPECT_EQ(settings().getInt("date", 0), 40);
     EXPECT_EQ(settings().getInt("getReward", -1), 0);
     EXPECT_FALSE(calendar->sprin->activeSelf());
+    openOn(41);  // the next day, without collecting: day 2
+    EXPECT_EQ(buttons(), "co-----");
 }
 
 TEST_F(RewardTest, TheStreakMovesByCalendarDays) {

@@ -20,13 +20,6 @@ HeadlessGame::~HeadlessGame() {
     services_.reset();
 }
 
-void HeadlessGame::startClockAt(std::int64_t startSeconds) {
-    Engine* engine = engine_.get();
-    const Micros from = engine->time().realMicros();
-    engine->setClock(std::make_unique<StartedClock>(
-        startSeconds, [engine, from] { return engine->time().realMicros() - from; }));
-}
-
 bool HeadlessGame::boot(const std::string& profile, std::uint64_t seed, const std::string& logFile,
                         bool verbose, std::string* error) {
     if (!logFile.empty() && !DebugLog::openFile(logFile, error)) return false;
@@ -51,6 +44,12 @@ bool HeadlessGame::boot(const std::string& profile, std::uint64_t seed, const st
     for (const std::string& e : soundErrors) debugLog(e);
     engine_->setAudio(audio);
 
+    if (startTime) {
+        Engine* engine = engine_.get();
+        const Micros from = engine->time().realMicros();
+        engine->setClock(std::make_unique<StartedClock>(
+            *startTime, [engine, from] { return engine->time().realMicros() - from; }));
+    }
     if (!services_->install(*engine_, {windowed, configFile}, error)) return false;
     return registerScenes(engine_->loader(), dataFolder(), error);
 }

@@ -3,6 +3,7 @@
 // scene registered. `village-sim` runs it, and so does `village` where there is no display.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/sim/local_services.h"
@@ -29,13 +30,13 @@ class HeadlessGame {
     // change could not be saved.
     bool saveProfile(std::string* report);
     Engine& engine() { return *engine_; }
-    // The device clock starts at `startSeconds` (see start_clock.h) and runs with the run's
-    // real-time clock from now on.
-    void startClockAt(std::int64_t startSeconds);
 
     // Set before boot: the window's own advert, review and browser, and the deployment file.
     bool windowed = false;
     std::string configFile;
+    // --now (start_clock.h): the device clock starts there and runs with the run's real-time
+    // clock; unset, it is the system's.
+    std::optional<std::int64_t> startTime;
 
   private:
     std::unique_ptr<Engine> engine_;

@@ -119,8 +119,12 @@ class MenuDriver {
             return name == "skin" ? press("choice", key + " " + line.args[1]) : press("buy", key);
         }
         if (name == "collect") {
-            for (int day = 1; day <= 7; ++day)
-                if (press("collecReward", std::to_string(day))) return true;
+            for (int day = 1; day <= 7; ++day) {
+                if (press("collecReward", std::to_string(day))) {
+                    collectedDay = day;
+                    return true;
+                }
+            }
             return false;
         }
         if (name == "spin") return press("sprin", "");
@@ -142,6 +146,8 @@ class MenuDriver {
         Text* t = o ? o->getComponent<Text>() : nullptr;
         return t ? t->text : std::string();
     }
+
+    int collectedDay = 0;  // the day of the streak the last collect took
 
   private:
     Engine& engine_;
@@ -191,6 +197,7 @@ int runMenuScript(const SimOptions& o, HeadlessGame& game, std::ostream& out, st
         json entry = {{"line", line.line}, {"seconds", line.seconds}, {"action", line.action},
                       {"args", line.args}, {"done", done}};
         if (const std::string m = menu.message(); !m.empty()) entry["message"] = m;
+        if (line.action == "collect" && done) entry["day"] = menu.collectedDay;
         actions.push_back(entry);
     }
     const Micros settle = engine.time().realMicros() + toMicros(kSettleSeconds);

@@ -156,7 +156,6 @@ int runPlay(const SimOptions& o, std::ostream& out, std::ostream& err) {
     if (!bootSimGame(game, o, err)) return 1;
     std::string error;
     Engine& engine = game.engine();
-    if (o.now) game.startClockAt(*o.now);
     Settings& settings = engine.settings();
     for (const auto& [key, value] : o.sets) {
         if (!setKeyFromText(settings, key, value, &error)) {

@@ -30,6 +30,7 @@ int sceneIndex(const SceneLoader& loader, const std::string& target) {
 bool bootSimGame(HeadlessGame& game, const SimOptions& o, std::ostream& err) {
     game.setReadOnlyProfile(o.readOnlyProfile);
     game.configFile = o.configFile;
+    game.startTime = o.now;
     std::string error;
     if (!game.boot(o.profile, o.seed, o.logFile, o.verbose, &error)) {
         err << "village-sim: " << error << "\n";
@@ -59,7 +60,7 @@ int runSim(const SimOptions& o, std::ostream& out, std::ostream& err) {
         err << "village-sim: no scene '" << o.target << "'\n" << simUsage();
         return 2;
     }
-    if (o.now) game.startClockAt(*o.now);
+    std::string error;
     for (const auto& [key, value] : o.sets) {
         if (!setKeyFromText(game.engine().settings(), key, value, &error)) {
             err << "village-sim: --set " << key << "=" << value << ": " << error << "\n";
