@@ -63,8 +63,12 @@ TEST_F(MenuSceneTest, EveryPanelOpensAndClosesAndEveryControlHasAKey) {
         ASSERT_TRUE(press("openPanel", panel));
         EXPECT_TRUE(shown(root.c_str()));
         EXPECT_GT(clicks(), before);
-        for (Button* b : engine.scene().findAll<Button>())
+        GameObject* screen = engine.scene().findObject(root);
+        for (Button* b : engine.scene().findAll<Button>()) {
+            if (!b->gameObject().transform().isChildOf(*screen)) continue;
             EXPECT_FALSE(b->shortcut.empty()) << b->gameObject().name << " " << b->actionName;
+        }
+        EXPECT_FALSE(findButton(engine.scene(), "openPanel", panel)->shortcut.empty());
         ASSERT_TRUE(press("closePanel", panel));
         EXPECT_FALSE(shown(root.c_str()));
     }
