@@ -17,14 +17,13 @@
 #include "core/levelManage.h"
 #include "core/mainMenu.h"
 #include "duel/dualModeManage.h"
-#include "progression/skinGame.h"
 #include "platform/base/debug_log.h"
 #include "platform/base/paths.h"
 #include "platform/physics/collider2d.h"
-#include "platform/render/sprite_renderer.h"
 #include "platform/scene/engine.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/text.h"
+#include "progression/skinGame.h"
 #include "scenes/campaign_scene.h"
 #include "scenes/control_panel.h"
 #include "scenes/scene_data.h"
@@ -38,9 +37,6 @@
 
 namespace village {
 namespace {
-
-// What the computer's figures are tinted with, so its village reads apart from the player's.
-constexpr Color kComputerTint{1, 0.6f, 0.58f, 1};
 
 using nlohmann::json;
 
@@ -121,11 +117,8 @@ GameObject& computerTemplate(Scene& scene, GameObject& player, Mirror& mirror, C
     t.transform().setPosition(mirrored(player.transform().position()));
     // The player steers only the player's units.
     if (auto* steering = t.getComponent<controler>()) steering->setEnabled(false);
-    // The computer's village keeps the plain look, in colours of its own.
+    // The computer's village keeps its palette's plain look, whatever the player bought.
     if (auto* wear = t.getComponent<skinGame>()) wear->setEnabled(false);
-    std::vector<SpriteRenderer*> looks;
-    t.getComponentsInChildren(looks, true);
-    for (SpriteRenderer* r : looks) r->color = kComputerTint;
     if (auto* legs = t.getComponent<movement>()) {
         legs->otherPlayer = true;
         legs->homePlace = side.homePlace;

@@ -1,5 +1,5 @@
 // Bought looks in the levels: the player's units wear the saved look in the campaign and the duel,
-// and the duel computer's village keeps the plain look in its own colours.
+// and the duel computer's village keeps the plain look in the enemy's colours.
 #include <gtest/gtest.h>
 
 #include "combat/spondenemy.h"
@@ -70,15 +70,12 @@ TEST_F(SkinSceneTest, TheDuelComputerKeepsThePlainLookInItsOwnColours) {
     const auto myMiners = named(*mine, "miner");
     ASSERT_FALSE(myMiners.empty());
     EXPECT_EQ(part(*myMiners[0], "body").sprite, "miner.body.2");
-    EXPECT_EQ(part(*myMiners[0], "body").color, (Color{1, 1, 1, 1}));
     std::size_t seen = 0;
     for (const Ref<GameObject>& r : theirs->people) {
         GameObject* u = r.get();
         if (!u || !u->transform().find("body")) continue;
         ++seen;
-        const SpriteRenderer& body = part(*u, "body");
-        EXPECT_EQ(body.sprite.find('.', body.sprite.find('.') + 1), std::string::npos) << body.sprite;
-        EXPECT_LT(body.color.g, 1);
+        EXPECT_EQ(part(*u, "body").sprite, u->name + ".body@enemy");
     }
     EXPECT_GT(seen, 0u);
 }
