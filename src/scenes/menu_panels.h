@@ -26,6 +26,9 @@ reward& buildCalendarPanel(Scene& scene, const MenuLayout& layout);
 wheelSpin& buildWheelPanel(Scene& scene, const MenuLayout& layout, colletion& wallet);
 iapPanel& buildMessagePanel(Scene& scene);
 
+// The world-space backdrop of a side panel's picture, filling the layout's stage.
+GameObject& menuStage(Scene& scene, const MenuLayout& layout, GameObject& parent);
+
 // The world point at the centre of a reference rectangle, and the world size of a reference
 // length, as the menu's camera shows them.
 Vec2 menuWorldPoint(Vec2 reference);

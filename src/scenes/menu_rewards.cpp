@@ -68,6 +68,18 @@ float menuWorldLength(float reference) {
     return reference / kPixelsPerUnit;
 }
 
+GameObject& menuStage(Scene& scene, const MenuLayout& layout, GameObject& parent) {
+    GameObject& o = scene.createObject("stage", &parent);
+    o.transform().setPosition(menuWorldPoint(layout.stage.center()));
+    constexpr float kStageSprite = 6;  // world units of the "stage" recipe
+    o.transform().setLocalScale({menuWorldLength(layout.stage.size.x) / kStageSprite,
+                                 menuWorldLength(layout.stage.size.y) / kStageSprite});
+    auto& r = o.addComponent<SpriteRenderer>();
+    r.sprite = "stage";
+    r.sortingOrder = kStageOrder;
+    return o;
+}
+
 reward& buildCalendarPanel(Scene& scene, const MenuLayout& layout) {
     const MenuPanel p = menuPanel(scene, layout, "daily", "DAILY REWARD", false);
     GameObject& root = *p.root;
@@ -124,14 +136,8 @@ reward& buildCalendarPanel(Scene& scene, const MenuLayout& layout) {
 wheelSpin& buildWheelPanel(Scene& scene, const MenuLayout& layout, colletion& wallet) {
     const MenuPanel p = menuPanel(scene, layout, "wheel", "REWARD WHEEL", true);
     GameObject& root = *p.root;
-    GameObject& backdrop = scene.createObject("stage", &root);
-    backdrop.transform().setPosition(menuWorldPoint(layout.stage.center()));
-    constexpr float kStageSprite = 6, kWheelSprite = 5;  // world units of the two recipes
-    backdrop.transform().setLocalScale({menuWorldLength(layout.stage.size.x) / kStageSprite,
-                                        menuWorldLength(layout.stage.size.y) / kStageSprite});
-    auto& stageSprite = backdrop.addComponent<SpriteRenderer>();
-    stageSprite.sprite = "stage";
-    stageSprite.sortingOrder = kStageOrder;
+    menuStage(scene, layout, root);
+    constexpr float kWheelSprite = 5;  // world units of the "wheel" recipe
     const float size = std::min(layout.stage.size.x, layout.stage.size.y) - 60;
     const Vec2 centre = menuWorldPoint(layout.stage.center());
     const float scale = menuWorldLength(size) / kWheelSprite;

@@ -17,19 +17,6 @@ namespace {
 
 constexpr const char* kChoiceKeys[] = {"Q", "W", "E", "R"};
 
-// The world-space backdrop of a side panel's picture, filling the layout's stage.
-GameObject& stage(Scene& scene, const MenuLayout& layout, GameObject& parent) {
-    GameObject& o = scene.createObject("stage", &parent);
-    o.transform().setPosition(menuWorldPoint(layout.stage.center()));
-    constexpr float kStageSprite = 6;  // world units of the "stage" recipe
-    o.transform().setLocalScale({menuWorldLength(layout.stage.size.x) / kStageSprite,
-                                 menuWorldLength(layout.stage.size.y) / kStageSprite});
-    auto& r = o.addComponent<SpriteRenderer>();
-    r.sprite = "stage";
-    r.sortingOrder = kStageOrder;
-    return o;
-}
-
 // A large still figure of `figure` made of its body, head and tool, each wearing its looks.
 std::vector<Ref<skintype>> previewFigure(Scene& scene, const std::string& figure, Vec2 feet,
                                          float scale, GameObject& parent) {
@@ -62,7 +49,7 @@ GameObject& buildSkinPanel(Scene& scene, const MenuLayout& layout) {
     const nlohmann::json looks = cfg.value("looks", nlohmann::json::array());
     const MenuPanel p = menuPanel(scene, layout, "skins", "SKINS", true);
     GameObject& root = *p.root;
-    stage(scene, layout, root);
+    menuStage(scene, layout, root);
     auto& tabs = root.addComponent<charactorSelect>();
     const float x0 = p.frame.position.x + 40, y0 = p.frame.position.y + 120;
     const float w = p.frame.size.x - 80;
