@@ -78,8 +78,8 @@ void backMul::RpcnormalPeople() {
         m->isback = false;
         if (auto* f = unit->getComponent<fighter>()) {
             f->isSafe = false;
-            // The remote village stands on the right of its posts.
-            const Vec2 offset = f->otherPlayer ? Vec2{3, 1} : Vec2{-3, 1};
+            // The remote village stands on the field side of its posts, mirrored.
+            const Vec2 offset = f->postOffset();
             m->workPlace = f->position;
             m->aaa = offset;
             if (f->position) m->setWorkPlace(f->position, offset);

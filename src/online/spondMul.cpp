@@ -67,11 +67,20 @@ void spondMul::remoteCalls(Operations& ops) {
 }
 
 void spondMul::RpcstartSpond() {
-    startRoutine(startRoutineBody());
+    // At once when the template is there: a replayed start call is followed in the same batch
+    // by the creations that came after it, and the start unit must come first as it did then.
+    if (workers)
+        startSpondNow();
+    else
+        startRoutine(startRoutineBody());
 }
 
 Routine spondMul::startRoutineBody() {
     while (!workers) co_await nextFrame();
+    startSpondNow();
+}
+
+void spondMul::startSpondNow() {
     setPlayer();
     if (GameObject* t = workers.get()) {
         if (isWorkerKind()) {
@@ -81,11 +90,11 @@ Routine spondMul::startRoutineBody() {
         }
         if (auto* m = t->getComponent<movement>()) move = m->step;
     }
-    if (!startSpond) co_return;
+    if (!startSpond) return;
     village::spondAllMul* hub = spondAll.get();
     isSafe = hub && hub->back && hub->back->isBack;
     GameObject* unit = makeUnit();
-    if (!unit) co_return;
+    if (!unit) return;
     if (isFightter) {
         if (auto* f = unit->getComponent<village::fighter>()) {
             if (startFight) f->fight();

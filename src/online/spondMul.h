@@ -91,6 +91,7 @@ class spondMul : public netBehaviour {
 
   private:
     Routine startRoutineBody();
+    void startSpondNow();
     GameObject* makeUnit();
     void boost(bool on);
     bool isWorkerKind() const { return isFarmer || isMiner || isTreecut; }

@@ -215,6 +215,7 @@ int runAgainstServer(const OnlineOptions& o, std::ostream& out, std::ostream& er
     std::int64_t settleEnd = 0;  // server ms at which the summary is taken
     bool left = false;
     std::string ending;
+    std::optional<Clock::time_point> inMatchSince;
     while (true) {
         if (!side.inMatch() && Clock::now() - began > waitLimit) {
             err << "village-sim: no match within 60 s (" << c.stateText() << " " << c.lastError()
@@ -244,14 +245,15 @@ int runAgainstServer(const OnlineOptions& o, std::ostream& out, std::ostream& er
             GameEvents::setSink({});
             return 1;
         }
-        // Pace: play only as far as the wall clock allows at the given speed.
+        // Pace: play only as far as the wall clock allows at the given speed, counted from
+        // when the match scene came up here.
+        if (side.inMatch() && !inMatchSince) inMatchSince = Clock::now();
+        if (!side.inMatch()) inMatchSince.reset();
         const double due =
-            side.inMatch() && freezeAt > 0
-                ? (now -
-                   (freezeAt - static_cast<std::int64_t>(o.maxGameSeconds / o.speed * 1000))) *
-                      o.speed / 1000.0
+            inMatchSince
+                ? std::chrono::duration<double>(Clock::now() - *inMatchSince).count() * o.speed
                 : 0;
-        if (side.inMatch() && !side.frozen() && side.matchSeconds() > due + 0.5) {
+        if (side.inMatch() && !side.frozen() && side.matchSeconds() > due + 0.1) {
             c.service(2);
             continue;
         }
@@ -270,6 +272,12 @@ int runAgainstServer(const OnlineOptions& o, std::ostream& out, std::ostream& er
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     } else {
+        // Stay in the room a moment, frozen, so the other phone takes its summary with both
+        // villages still there.
+        for (int i = 0; i < 150; ++i) {
+            side.frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
         c.disconnect();
         for (int i = 0; i < 20; ++i) c.service(10);
     }
