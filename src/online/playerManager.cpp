@@ -136,6 +136,19 @@ void playerManager::setPlayer() {
         if (spondMul* s = (mine->*k.spawner).get()) s->safePlace = safePlace[0];
         if (spondMul* s = (theirs->*k.spawner).get()) s->safePlace = safePlace[1];
     }
+    // Start units that waited for their templates come now, before anything made later, one
+    // round at a time in the order the spawners send their start calls, so that every phone
+    // lists them alike however many calls each had received.
+    for (spondAllMul* hub : {mine, theirs}) {
+        const Ref<spondMul>* order[] = {&hub->Farmersp, &hub->Treeesp, &hub->Minesp, &hub->Swordsp,
+                                        &hub->Archersp, &hub->Spearsp, &hub->Catsp};
+        for (bool more = true; more;) {
+            more = false;
+            for (const Ref<spondMul>* r : order) {
+                if (spondMul* s = r->get()) more = s->runPendingStart() || more;
+            }
+        }
+    }
     // The homes' starting health is the owner's to announce; a phone that took back its seat
     // finds the call in the replay.
     const matchNet* session = matchNet::of(engine());

@@ -67,17 +67,30 @@ void spondMul::remoteCalls(Operations& ops) {
 }
 
 void spondMul::RpcstartSpond() {
-    // At once when the template is there: a replayed start call is followed in the same batch
-    // by the creations that came after it, and the start unit must come first as it did then.
+    // A start that waits for the template is counted, so that it still comes before any unit
+    // made after it: a replay brings the start calls and the creations in one batch.
+    ++pendingStarts_;
     if (workers)
-        startSpondNow();
+        runPendingStarts();
     else
         startRoutine(startRoutineBody());
 }
 
 Routine spondMul::startRoutineBody() {
     while (!workers) co_await nextFrame();
+    runPendingStarts();
+}
+
+void spondMul::runPendingStarts() {
+    while (runPendingStart()) {
+    }
+}
+
+bool spondMul::runPendingStart() {
+    if (!workers || pendingStarts_ <= 0) return false;
+    --pendingStarts_;
     startSpondNow();
+    return true;
 }
 
 void spondMul::startSpondNow() {
@@ -220,6 +233,7 @@ void spondMul::Spondminer() {
 }
 
 void spondMul::spondRpc() {
+    runPendingStarts();
     debugLog(std::to_string(numOfWorkers));
     debugLog(removeLast ? "true" : "false");
     village::spondAllMul* hub = spondAll.get();

@@ -77,6 +77,10 @@ class spondMul : public netBehaviour {
     void stopFightAll();
     void speedUp();
     void setPlayer();
+    // Makes the start units whose calls came before the template was set.
+    void runPendingStarts();
+    // One of them; false when none waits.
+    bool runPendingStart();
 
     void RpcstartSpond();
     void spondRpc();
@@ -96,7 +100,8 @@ class spondMul : public netBehaviour {
     void boost(bool on);
     bool isWorkerKind() const { return isFarmer || isMiner || isTreecut; }
 
-    int intindex = 0;  // units made here so far, on this phone
+    int intindex = 0;        // units made here so far, on this phone
+    int pendingStarts_ = 0;  // start calls waiting for the template
 };
 
 }  // namespace village
