@@ -1,6 +1,5 @@
 #include "control/special.h"
 
-#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -9,6 +8,7 @@
 #include "control/iapPanel.h"
 #include "core/colletion.h"
 #include "platform/base/debug_log.h"
+#include "platform/base/decimal_text.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/operations.h"
 
@@ -19,9 +19,7 @@ namespace {
 // else buys nothing (a negative price would pay the player through the ledger's removals).
 bool parseAmount(const std::string& text, float& out) {
     float v = 0;
-    const char* end = text.data() + text.size();
-    auto [p, ec] = std::from_chars(text.data(), end, v);
-    if (ec != std::errc() || p != end || !std::isfinite(v) || v < 0) {
+    if (!parseDecimal(text, v) || v < 0) {
         debugLog("shop: bad amount '" + text + "'");
         return false;
     }

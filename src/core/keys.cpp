@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/base/debug_log.h"
+#include "platform/base/decimal_text.h"
 #include "platform/settings/settings.h"
 
 namespace village {
@@ -56,6 +57,8 @@ template <class T>
 bool parseWhole(std::string_view text, T& out) {
     return parse(text, out) == Parsed::Ok;
 }
+
+bool parseWhole(std::string_view text, float& out) { return parseDecimal(text, out); }
 
 }  // namespace
 

@@ -30,7 +30,7 @@ namespace {
 
 // Sorting orders: the backdrop far behind every figure, the night veil in front of them all and
 // the lights in front of the veil. Figures sort between about -30 and 90 by their feet.
-constexpr int kSky = -2000, kMountains = -1900, kStars = -1950, kClouds = -1850, kHills = -1800,
+constexpr int kMountains = -1900, kStars = -1950, kClouds = -1850, kHills = -1800,
               kGround = -1700, kNight = 5000, kLights = 5001;
 constexpr float kHorizon = 1.6f;  // world y of the ground's back edge
 

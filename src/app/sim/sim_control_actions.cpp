@@ -1,10 +1,10 @@
 #include "app/sim/sim_control_actions.h"
 
-#include <charconv>
 #include <cmath>
 #include <map>
 #include <set>
 
+#include "platform/base/decimal_text.h"
 #include "platform/physics/physics_world.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene.h"
@@ -25,9 +25,7 @@ const std::map<std::string, std::string> kFigures{
     {"a", "archer"}, {"sp", "spear"},     {"c", "cat"}};
 
 bool number(const std::string& s, double& out) {
-    const char* end = s.data() + s.size();
-    auto [p, ec] = std::from_chars(s.data(), end, out);
-    return ec == std::errc() && p == end && std::isfinite(out);
+    return parseDecimal(s, out);
 }
 
 std::string figureName(const std::string& kind) {

@@ -5,16 +5,13 @@
 
 #include "app/sim/start_clock.h"
 #include "core/keys.h"
+#include "platform/base/decimal_text.h"
 #include "platform/settings/settings.h"
 
 namespace village {
 namespace {
 
-bool parseNumber(const std::string& text, double* out) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, *out);
-    return ec == std::errc() && ptr == end && std::isfinite(*out);
-}
+bool parseNumber(const std::string& text, double* out) { return parseDecimal(text, *out); }
 
 bool parseUnsigned(const std::string& text, std::uint64_t* out) {
     const char* end = text.data() + text.size();

@@ -1,9 +1,9 @@
 #include "app/sim/sim_script.h"
 
-#include <charconv>
-#include <cmath>
 #include <fstream>
 #include <sstream>
+
+#include "platform/base/decimal_text.h"
 
 namespace village {
 
@@ -20,9 +20,7 @@ std::optional<std::vector<ScriptLine>> parseScript(const std::string& text, std:
         if (!(words >> when)) continue;
         ScriptLine line;
         line.line = number;
-        const char* end = when.data() + when.size();
-        auto [ptr, ec] = std::from_chars(when.data(), end, line.seconds);
-        if (ec != std::errc() || ptr != end || !std::isfinite(line.seconds) || line.seconds < 0) {
+        if (!parseDecimal(when, line.seconds) || line.seconds < 0) {
             *error = "line " + std::to_string(number) + ": '" + when + "' is not a time in seconds";
             return std::nullopt;
         }

@@ -25,7 +25,7 @@ std::int64_t steadyMs() {
 }
 
 template <typename T>
-constexpr int requestIndex() {
+int requestIndex() {
     ClientMessage m = T{};
     return static_cast<int>(m.index());
 }

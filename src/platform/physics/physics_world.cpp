@@ -122,9 +122,8 @@ ContactFilter& sharedFilter() {
 }
 }  // namespace
 
-PhysicsWorld::PhysicsWorld(Engine& engine)
-    : engine_(&engine),
-      world_(std::make_unique<b2World>(b2Vec2(kWorldGravity.x, kWorldGravity.y))),
+PhysicsWorld::PhysicsWorld(Engine&)
+    : world_(std::make_unique<b2World>(b2Vec2(kWorldGravity.x, kWorldGravity.y))),
       listener_(std::make_unique<Listener>(*this)) {
     meets_.fill(kAllLayers);
     world_->SetContactListener(listener_.get());

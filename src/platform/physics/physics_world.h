@@ -107,7 +107,6 @@ class PhysicsWorld {
     void beginContact(b2Fixture* a, b2Fixture* b);
     void endContact(b2Fixture* a, b2Fixture* b);
 
-    Engine* engine_;
     std::unique_ptr<b2World> world_;
     std::unique_ptr<Listener> listener_;
     std::vector<std::unique_ptr<Entry>> entries_;  // attach order, for a steady step order

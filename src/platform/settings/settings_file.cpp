@@ -141,10 +141,12 @@ std::string timeStamp() {
 
 // Renames without ever replacing an existing file.
 bool renameNoReplace(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
-    // A file system without the flag: check first, then rename.
+#endif
+    // A file system or C library without the flag: check first, then rename.
     if (exists(to)) {
         errno = EEXIST;
         return false;
