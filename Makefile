@@ -2,7 +2,8 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps configure build test play release bench fuzz fuzz-run fuzz-merge format tidy clean
+.PHONY: deps configure build test play release bench fuzz fuzz-run fuzz-merge format tidy clean \
+  web-deps web web-serve web-test
 
 deps:
 	@bash tools/deps.sh
@@ -49,6 +50,20 @@ fuzz-run: fuzz
 fuzz-merge: fuzz
 	@for f in $(FUZZERS); do build/fuzz/fuzz/$$f -merge=1 -artifact_prefix=build/fuzz/$$f- \
 	  fuzz/corpus/$$f build/fuzz/corpus/$$f || exit 1; done
+
+# The browser build (Debian's emscripten): build/web/ holds the page; web-serve serves it on
+# 127.0.0.1, or with HOST=0.0.0.0 on the local network for a phone.
+web-deps: deps
+	@bash tools/web/deps.sh
+
+web: web-deps
+	@JOBS=$(JOBS) bash tools/web/build.sh
+
+web-serve: web
+	@bash tools/web/serve.sh
+
+web-test: web-deps
+	@JOBS=$(JOBS) bash tools/web/test.sh
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -1,10 +1,11 @@
-# village_library(NAME DIR [DEPS ...]): a static library of every .cpp under src/DIR.
+# village_library(NAME DIR [DEPS ...] [EXCLUDE sub|file ...]): a static library of every .cpp under
+# src/DIR but the subfolders and files (regular expressions) excluded.
 # A folder with no sources yet gives an interface library, so dependents link either way.
 function(village_library name dir)
   cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/${dir}/*.cpp")
   foreach(ex IN LISTS ARG_EXCLUDE)
-    list(FILTER sources EXCLUDE REGEX "/src/${dir}/${ex}/")
+    list(FILTER sources EXCLUDE REGEX "/src/${dir}/${ex}(/|$)")
   endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})
@@ -23,7 +24,7 @@ function(village_tests dir)
   cmake_parse_arguments(ARG "" "" "LIBS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp")
   foreach(ex IN LISTS ARG_EXCLUDE)
-    list(FILTER sources EXCLUDE REGEX "/tests/${dir}/${ex}/")
+    list(FILTER sources EXCLUDE REGEX "/tests/${dir}/${ex}(/|$)")
   endforeach()
   if(NOT sources)
     return()
@@ -35,5 +36,12 @@ function(village_tests dir)
   target_compile_definitions(${target} PRIVATE
     VILLAGE_DATA_DIR="${VILLAGE_DATA_DIR}"
     VILLAGE_BIN_DIR="${CMAKE_BINARY_DIR}/src/app")
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  if(VILLAGE_WEB)
+    # One node run a program: starting node and the wasm for each case would cost minutes.
+    target_link_options(${target} PRIVATE ${VILLAGE_WEB_NODE_LINK})
+    add_test(NAME ${target} COMMAND node $<TARGET_FILE:${target}>)
+    set_tests_properties(${target} PROPERTIES TIMEOUT 600)
+  else()
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  endif()
 endfunction()

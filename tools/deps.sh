@@ -11,6 +11,9 @@ packages=(
   xvfb xauth xdotool libgl1-mesa-dri libegl-mesa0
   clang libclang-rt-14-dev
 )
+# Other targets' extra packages (the browser build's, from tools/web/deps.sh).
+read -r -a extra <<<"${VILLAGE_EXTRA_PACKAGES:-}"
+packages+=("${extra[@]}")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -79,6 +79,9 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::
     w->options_ = options;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
     if (options.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+#ifdef __EMSCRIPTEN__
+    flags |= SDL_WINDOW_ALLOW_HIGHDPI;  // sharp on a phone's dense screen
+#endif
     w->window_ =
         SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          std::max(options.width, 320), std::max(options.height, 180), flags);
