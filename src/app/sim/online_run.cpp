@@ -1,6 +1,5 @@
 #include "app/sim/online_run.h"
 
-#include <charconv>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -14,6 +13,7 @@
 #include "app/sim/sim_script.h"
 #include "online/matchNet.h"
 #include "online/matchStart.h"
+#include "platform/base/decimal_text.h"
 #include "platform/base/game_events.h"
 #include "platform/net/enet_transport.h"
 #include "platform/scene/engine.h"
@@ -40,10 +40,7 @@ struct OnlineOptions {
     bool verbose = false;
 };
 
-bool number(const std::string& text, double* out) {
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), *out);
-    return ec == std::errc() && end == text.data() + text.size();
-}
+bool number(const std::string& text, double* out) { return parseDecimal(text, *out); }
 
 std::optional<OnlineOptions> parse(const std::vector<std::string>& args, std::string* error) {
     OnlineOptions o;
