@@ -10,6 +10,8 @@ set(VILLAGE_WEB ON)
 
 # Exceptions on, so a malformed data file is logged and skipped as in the native game.
 add_compile_options(-fexceptions)
+# Emscripten's libc++ has coroutines only under std::experimental, which its clang calls deprecated.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1 -sSTACK_SIZE=1048576)
 
 find_package(Threads REQUIRED)
@@ -17,6 +19,13 @@ find_package(nlohmann_json CONFIG REQUIRED)
 find_package(box2d CONFIG REQUIRED)
 find_package(SDL2 CONFIG REQUIRED)
 find_package(SDL2_ttf CONFIG REQUIRED)
+# SDL2_image decodes PNG and JPEG with its built-in stb_image here, yet its config still asks for
+# libpng and libjpeg; empty stand-ins answer that.
+foreach(lib JPEG::JPEG PNG::PNG)
+  if(NOT TARGET ${lib})
+    add_library(${lib} INTERFACE IMPORTED)
+  endif()
+endforeach()
 find_package(SDL2_image CONFIG REQUIRED)
 find_package(SDL2_mixer CONFIG REQUIRED)
 find_package(GTest CONFIG REQUIRED)
