@@ -12,7 +12,7 @@ set(VILLAGE_WEB ON)
 add_compile_options(-fexceptions)
 # Emscripten's libc++ has coroutines only under std::experimental, which its clang calls deprecated.
 add_compile_options(-Wno-deprecated-experimental-coroutine)
-add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1 -sSTACK_SIZE=1048576)
+add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1 -sTOTAL_STACK=1048576)
 
 find_package(Threads REQUIRED)
 find_package(nlohmann_json CONFIG REQUIRED)

@@ -3,6 +3,7 @@
 // (emscripten_set_main_loop), so the page never blocks. The player's progress lives in /profile,
 // a folder kept in the browser's IndexedDB: it is read before the game boots and written back
 // soon after the settings file changes, so a reload or a closed tab keeps it.
+#include <SDL.h>
 #include <emscripten.h>
 #include <sys/stat.h>
 
@@ -24,6 +25,7 @@
 #include "platform/sdl/game_window.h"
 #include "platform/sdl/picture_textures.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/time/game_time.h"
 #include "scenes/registry.h"
 #include "services/adShow.h"
 #include "services/outside_services.h"
