@@ -26,6 +26,7 @@
 #include "progression/skinGame.h"
 #include "scenes/campaign_scene.h"
 #include "scenes/control_panel.h"
+#include "scenes/mirror.h"
 #include "scenes/scene_data.h"
 #include "scenes/side_colours.h"
 #include "scenes/sides.h"
@@ -39,45 +40,6 @@ namespace village {
 namespace {
 
 using nlohmann::json;
-
-// The field is symmetric about x = 0: the computer's places mirror the player's.
-Vec2 mirrored(Vec2 p) {
-    return {-p.x, p.y};
-}
-
-template <class B>
-B* first(const Scene& scene) {
-    const auto all = scene.findAll<B>(true);
-    return all.empty() ? nullptr : all.front();
-}
-
-// The computer's copy of a scene object of the player's side, standing mirrored.
-class Mirror {
-  public:
-    explicit Mirror(Scene& scene) : scene_(scene) {}
-
-    GameObject& of(GameObject& original) {
-        auto it = done_.find(&original);
-        if (it != done_.end()) return *it->second;
-        GameObject& copy = scene_.instantiate(original);
-        copy.transform().setPosition(mirrored(original.transform().position()));
-        done_[&original] = &copy;
-        return copy;
-    }
-    GameObject* of(const Ref<GameObject>& original) { return original ? &of(*original) : nullptr; }
-    template <class B>
-    std::vector<Ref<B>> list(const std::vector<Ref<B>>& originals) {
-        std::vector<Ref<B>> out;
-        for (const Ref<B>& r : originals) {
-            if (B* b = r.get()) out.emplace_back(of(b->gameObject()).template getComponent<B>());
-        }
-        return out;
-    }
-
-  private:
-    Scene& scene_;
-    std::map<const GameObject*, GameObject*> done_;
-};
 
 struct ComputerSide {
     GameObject* village = nullptr;
@@ -179,9 +141,9 @@ void buildDuelScene(Scene& scene, const MenuLayout& layout) {
     buildCampaignScene(scene, layout, readShopPrices(cfg.value("shop", json())));
     const json c = cfg.value("computer", json::object());
 
-    spondAll* hub = first<spondAll>(scene);
-    levelManage* level = first<levelManage>(scene);
-    mainMenu* menu = first<mainMenu>(scene);
+    spondAll* hub = firstBuilt<spondAll>(scene);
+    levelManage* level = firstBuilt<levelManage>(scene);
+    mainMenu* menu = firstBuilt<mainMenu>(scene);
     spondenemy* mine = hub && hub->Farmersp ? hub->Farmersp->spondenemy.get() : nullptr;
     if (!hub || !level || !menu || !mine) {
         debugLog("duel: the field came without its village; no computer side");

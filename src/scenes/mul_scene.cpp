@@ -31,6 +31,7 @@
 #include "platform/ui/panel.h"
 #include "platform/ui/text.h"
 #include "scenes/campaign_scene.h"
+#include "scenes/mirror.h"
 #include "scenes/sides.h"
 #include "workers/farming.h"
 #include "workers/health.h"
@@ -44,41 +45,6 @@ namespace {
 RectLayout box(float x, float y, float w, float h) {
     return {{x, y}, {w, h}};
 }
-
-template <class B>
-B* first(const Scene& scene) {
-    const auto all = scene.findAll<B>(true);
-    return all.empty() ? nullptr : all.front();
-}
-
-// The opponent's copy of a scene object of the local side, standing mirrored about x = 0.
-class Mirror {
-  public:
-    explicit Mirror(Scene& scene) : scene_(scene) {}
-
-    GameObject* of(GameObject* original) {
-        if (!original) return nullptr;
-        auto it = done_.find(original);
-        if (it != done_.end()) return it->second;
-        GameObject& copy = scene_.instantiate(*original);
-        const Vec2 p = original->transform().position();
-        copy.transform().setPosition({-p.x, p.y});
-        done_[original] = &copy;
-        return &copy;
-    }
-    template <class B>
-    std::vector<Ref<B>> list(const std::vector<Ref<B>>& originals) {
-        std::vector<Ref<B>> out;
-        for (const Ref<B>& r : originals) {
-            if (B* b = r.get()) out.emplace_back(of(&b->gameObject())->template getComponent<B>());
-        }
-        return out;
-    }
-
-  private:
-    Scene& scene_;
-    std::map<const GameObject*, GameObject*> done_;
-};
 
 struct Sides {
     playerManager* manager = nullptr;
@@ -244,10 +210,10 @@ Button& button(Scene& scene, GameObject* parent, const char* name, RectLayout at
 
 void buildMulScene(Scene& scene, const MenuLayout& layout) {
     buildCampaignScene(scene, layout);
-    spondAll* hub = first<spondAll>(scene);
-    levelManage* level = first<levelManage>(scene);
-    colletion* ledger = first<colletion>(scene);
-    spondenemy* registry = first<spondenemy>(scene);
+    spondAll* hub = firstBuilt<spondAll>(scene);
+    levelManage* level = firstBuilt<levelManage>(scene);
+    colletion* ledger = firstBuilt<colletion>(scene);
+    spondenemy* registry = firstBuilt<spondenemy>(scene);
     back* retreat = hub ? hub->back.get() : nullptr;
     if (!hub || !level || !ledger || !registry || !retreat) {
         debugLog("match: the field came without its village; no match");
@@ -328,11 +294,11 @@ void buildMulScene(Scene& scene, const MenuLayout& layout) {
     playerTemplate(scene, *hub);
 
     // The coin shop and the boost panel act on the local player's networked spawners.
-    if (special* shop = first<special>(scene)) {
+    if (special* shop = firstBuilt<special>(scene)) {
         shop->multipleyer = true;
         pm.special = shop;
     }
-    if (powerManage* old = first<powerManage>(scene)) {
+    if (powerManage* old = firstBuilt<powerManage>(scene)) {
         auto& p = old->gameObject().addComponent<powerManageMul>();
         p.farmerTxt = old->farmerTxt;
         p.treeTxt = old->treeTxt;
@@ -355,7 +321,7 @@ void buildMulScene(Scene& scene, const MenuLayout& layout) {
         old->setEnabled(false);
         pm.powerManageMul = &p;
     }
-    if (playerControler* selector = first<playerControler>(scene)) selector->ismul = true;
+    if (playerControler* selector = firstBuilt<playerControler>(scene)) selector->ismul = true;
 
     // The campaign's hub, spawners and retreat give way to the player objects': hidden, they
     // never start.
