@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <exception>
 #include <iostream>
 #include <memory>
 #include <random>
@@ -75,7 +76,15 @@ void frame(void*) {
     auto delta = static_cast<village::Micros>(static_cast<double>(now - w.last) * 1e6 / ticksPerSecond);
     delta = std::clamp<village::Micros>(delta, 0, village::GameTime::kMaxFrame);
     w.last = now;
-    engine.frame(delta);
+    // A fault in one frame is logged and the game carries on with the next, as a malformed data
+    // file is: an exception escaping here would stop the browser's frame loop for good.
+    try {
+        engine.frame(delta);
+    } catch (const std::exception& e) {
+        village::debugLog(std::string("frame ") + std::to_string(engine.time().frameCount()) +
+                          ": " + e.what());
+        std::cerr << "village: frame " << engine.time().frameCount() << ": " << e.what() << "\n";
+    }
     SDL_RenderPresent(w.window->renderer());
     if (engine.time().frameCount() % kSyncCheckFrames == 0) {
         const long long stamp = profileStamp();

@@ -92,8 +92,7 @@ void LocalNativeAds::loadNative(const std::string& unitId, Loaded loaded) {
         debugLog("native advert: no application or unit id; none loaded");
         return;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    workers_.emplace_back([loaded = std::move(loaded), url = clickUrl_] {
+    auto deliver = [loaded = std::move(loaded), url = clickUrl_] {
         auto ad = std::make_shared<NativeAd>();
         ad->iconTexture = TextureStore::shared().add(shieldIcon(128));
         ad->adChoicesTexture = TextureStore::shared().add(choicesMark(32));
@@ -102,7 +101,15 @@ void LocalNativeAds::loadNative(const std::string& unitId, Loaded loaded) {
         ad->callToAction = "PLAY DUEL";
         ad->clickUrl = url;
         loaded(std::move(ad));
-    });
+    };
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // The browser build has no threads (starting one throws): the advert is put together here,
+    // and the caller still takes it from its mailbox on its next update.
+    deliver();
+#else
+    std::lock_guard<std::mutex> lock(mutex_);
+    workers_.emplace_back(std::move(deliver));
+#endif
 }
 
 void LocalNativeAds::registerClickObjects(const NativeAd& ad,
