@@ -5,8 +5,10 @@
 //           [--log FILE] [--verbose] [--state FILE] [--config FILE] [--script FILE]
 //           [--now YYYY-MM-DDTHH:MM:SS]
 //
-// --config FILE reads the deployment settings (advert, game-services and link ids and addresses)
-// from FILE instead of data/deployment.json.
+// --config FILE reads the deployment settings (advert, game-services and link ids and addresses,
+// the online match's server) from FILE instead of data/deployment.json.
+// --server HOST:PORT plays online matches on that room server instead of the deployment's;
+// --host [PORT] serves matches from this game (port 5055 unless given) and plays on it.
 // --state FILE rewrites FILE a few times a second with what the game holds (the scene, the time
 // scale, the shown screens and the fields of the scene's managers), for end-to-end tests.
 #include <algorithm>
@@ -25,6 +27,7 @@
 #include <vector>
 
 #include "app/sim/headless_game.h"
+#include "app/sim/match_address.h"
 #include "app/sim/play_bots.h"
 #include "app/sim/sim_options.h"
 #include "app/sim/sim_runner.h"
@@ -33,12 +36,16 @@
 #include "platform/audio/sound_recipe.h"
 #include "platform/base/debug_log.h"
 #include "platform/base/paths.h"
+#include "online/matchNet.h"
+#include "platform/net/enet_transport.h"
+#include "platform/net/net_client.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/state_dump.h"
 #include "platform/sdl/game_window.h"
 #include "platform/sdl/picture_textures.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/settings/settings.h"
 #include "scenes/registry.h"
 #include "server/room_server.h"
 #include "services/adShow.h"
@@ -344,7 +351,33 @@ int main(int argc, char** argv) {
         }
         std::cout << "village: hosting matches on port " << server.port() << "\n";
     }
-    if (!o.server.empty()) village::debugLog("match server " + o.server);
+    // The online match's session: idle until the lobby logs in. Its server is the one named, else
+    // this game's own when it hosts, else the deployment's.
+    std::string where = o.server;
+    if (where.empty() && o.host) where = "127.0.0.1:" + std::to_string(server.port());
+    if (where.empty()) where = village::outside().deployment.matchServer;
+    if (where.empty()) where = "127.0.0.1:" + std::to_string(kDefaultPort);
+    const auto address = village::parseMatchAddress(where, &error);
+    if (!address) {
+        std::cerr << "village: the match server: " << error << "\n";
+        return 2;
+    }
+    std::unique_ptr<village::NetClient> netClient;
+    std::unique_ptr<village::matchNet> session;
+    if (auto transport = village::EnetTransport::client({}, &error)) {
+        netClient = std::make_unique<village::NetClient>(std::move(transport));
+        session = std::make_unique<village::matchNet>(engine, *netClient);
+        session->setServer(address->host, address->port);
+        session->setProfile(profile);
+        village::debugLog("match server " + address->text());
+        // A match this game was in when it stopped is taken back while the room still keeps
+        // the seat.
+        if (session->resumeFromProfile(engine.settings().getString("playername", "player")))
+            village::debugLog("match: taking back the seat kept in the profile");
+    } else {
+        std::cerr << "village: no online play: " << error << "\n";
+        village::debugLog("no online play: " + error);
+    }
 
     window->attach(engine);
     if (!o.stateFile.empty()) {
@@ -363,19 +396,29 @@ int main(int argc, char** argv) {
             return 2;
         }
         agent = village::makeScriptPlayer(std::move(*lines), &skipped);
+        // The engine calls a copy of each system, so the clock's state lives outside it.
+        struct Clock {
+            double start = 0;
+            const village::Scene* scene = nullptr;
+            int index = -1;  // a new scene may take the last one's place in memory
+        };
         engine.addSystem(village::FramePhase::Started,
-                         [&engine, &agent, start = 0.0,
-                          scene = static_cast<village::Scene*>(nullptr)]() mutable {
+                         [&engine, &agent, clock = std::make_shared<Clock>()] {
                              const double now = village::toSeconds(engine.time().realMicros());
-                             if (&engine.scene() != scene) {
-                                 scene = &engine.scene();
-                                 start = now;
+                             if (&engine.scene() != clock->scene ||
+                                 engine.activeSceneIndex() != clock->index) {
+                                 clock->scene = &engine.scene();
+                                 clock->index = engine.activeSceneIndex();
+                                 clock->start = now;
                              }
-                             agent->act(*scene, now - start);
+                             agent->act(engine.scene(), now - clock->start);
                          });
     }
     engine.loader().load(o.scene);
     const int status = window->run(engine);
+    for (const std::string& line : skipped) village::debugLog("script: " + line);
+    session.reset();
+    netClient.reset();
     server.stop();
     std::string unsaved;
     if (!game.saveProfile(&unsaved)) {

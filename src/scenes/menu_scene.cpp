@@ -9,6 +9,7 @@
 #include "progression/powerPanel.h"
 #include "progression/reward.h"
 #include "progression/wheelSpin.h"
+#include "scenes/lobby_button.h"
 #include "scenes/menu_panels.h"
 #include "scenes/scene_parts.h"
 #include "scenes/services_menu.h"
@@ -60,6 +61,7 @@ void buildMenuScene(Scene& scene, const MenuLayout& layout) {
                "LEVEL " + std::to_string(keys::get(settings, keys::level)));
     playButton(scene, "duel", layout.duel, loader,
                "LEVEL " + std::to_string(keys::get(settings, keys::duallevel)));
+    addOnlineButton(scene, layout);
     addSoundSwitches(scene, layout.music, layout.sound);
     buildServicesMenu(scene, wallet);
 

@@ -11,6 +11,7 @@
 #include "scenes/dressing.h"
 #include "scenes/duel_scene.h"
 #include "scenes/field_scene.h"
+#include "scenes/lobby_scene.h"
 #include "scenes/mul_scene.h"
 #include "scenes/scene_parts.h"
 
@@ -38,6 +39,7 @@ bool registerScenes(SceneLoader& loader, const std::string& dataDir, std::string
         buildDuelScene(s, layout);
         dressCampaign(s);
     });
+    loader.add(kLobbySceneIndex, "lobby", [layout = *layout](Scene& s) { buildLobbyScene(s, layout); });
     loader.add(5, "mul", [layout = *layout](Scene& s) {
         buildMulScene(s, layout);
         dressCampaign(s);

@@ -9,6 +9,7 @@
 #include "platform/scene/scene.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
+#include "platform/ui/text_field.h"
 
 namespace village {
 namespace {
@@ -170,7 +171,9 @@ class ScriptPlayer final : public PlayAgent {
         while (next_ < lines_.size() && lines_[next_].seconds <= playerSeconds) {
             const ScriptLine& l = lines_[next_++];
             const std::string arg = l.args.empty() ? std::string() : l.args.front();
-            if (isControlAction(l)) {
+            if (l.action == "type") {
+                if (typeInto(scene, l)) continue;
+            } else if (isControlAction(l)) {
                 if (runControlAction(scene, l)) continue;
             } else if (Button* b = findButton(scene, l.action, arg); b && b->press()) {
                 continue;
@@ -183,6 +186,21 @@ class ScriptPlayer final : public PlayAgent {
     }
 
   private:
+    // `type FIELD WORDS...`: the shown text field of that object name now holds the words, as if
+    // the player had cleared it and typed them.
+    static bool typeInto(Scene& scene, const ScriptLine& l) {
+        if (l.args.empty()) return false;
+        for (TextField* f : scene.findAll<TextField>()) {
+            if (f->gameObject().name != l.args.front()) continue;
+            std::string words;
+            for (std::size_t i = 1; i < l.args.size(); ++i) words += (i > 1 ? " " : "") + l.args[i];
+            f->text.clear();
+            f->type(words);
+            return true;
+        }
+        return false;
+    }
+
     std::vector<ScriptLine> lines_;
     std::vector<std::string>* skipped_;
     std::size_t next_ = 0;

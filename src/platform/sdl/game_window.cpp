@@ -19,6 +19,7 @@
 #include "platform/sdl/ui_drawer.h"
 #include "platform/sdl/window_input.h"
 #include "platform/settings/settings.h"
+#include "platform/ui/text_field.h"
 
 namespace village {
 namespace {
@@ -114,10 +115,26 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::
         return p->draw(id, box, tint);
     });
     w->input_ = std::make_unique<WindowInput>();
+    // Text comes only while a field holds the keyboard; on a touch device starting it shows the
+    // on-screen keyboard, kept clear of the field.
+    SDL_StopTextInput();
+    TextField::setKeyboardHook([win = w.get()](bool shown, const RectLayout& field) {
+        if (!shown) {
+            SDL_StopTextInput();
+            return;
+        }
+        const Letterbox box = win->layout();
+        const PixelRect r = box.toWindow(field);
+        SDL_Rect at{static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.w),
+                    static_cast<int>(r.h)};
+        SDL_SetTextInputRect(&at);
+        SDL_StartTextInput();
+    });
     return w;
 }
 
 GameWindow::~GameWindow() {
+    TextField::setKeyboardHook({});
     sprites_.reset();
     ui_.reset();
     pictures_.reset();
@@ -178,8 +195,12 @@ bool GameWindow::pollEvents() {
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
                     input_->queue({InputEvent::Kind::FocusLost});
                 break;
+            case SDL_TEXTINPUT:
+                input_->queue({InputEvent::Kind::Text, 0, {}, e.text.text});
+                break;
             case SDL_KEYDOWN:
-                if (e.key.repeat) break;
+                // A held Backspace keeps erasing; other keys act once.
+                if (e.key.repeat && e.key.keysym.sym != SDLK_BACKSPACE) break;
                 if (e.key.keysym.sym == SDLK_F11) {
                     toggleFullScreen();
                     break;

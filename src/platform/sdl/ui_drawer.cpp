@@ -11,6 +11,7 @@
 #include "platform/ui/raw_image.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "platform/ui/text_field.h"
 
 namespace village {
 namespace {
@@ -83,6 +84,8 @@ void UiDrawer::drawObject(const GameObject& obj, const Letterbox& box) {
             PixelRect fill{r.x + inset, r.y + inset, (r.w - 2 * inset) * slider->normalizedValue(),
                            r.h - 2 * inset};
             painter_.roundedRect(fill, fill.h / 2, slider->fillColor);
+        } else if (auto* field = dynamic_cast<const TextField*>(b.get())) {
+            drawField(*field, box.toWindow(field->rect), scale);
         } else if (auto* stick = dynamic_cast<const Joystick*>(b.get())) {
             const PixelRect r = box.toWindow(stick->rect);
             const Vec2 c{r.x + r.w / 2, r.y + r.h / 2};
@@ -103,6 +106,28 @@ void UiDrawer::drawObject(const GameObject& obj, const Letterbox& box) {
             painter_.text(text->text, static_cast<float>(text->fontSize) * scale, text->color,
                           box.toWindow(text->rect), alignOf(text->alignment));
         }
+    }
+}
+
+void UiDrawer::drawField(const TextField& field, const PixelRect& r, float scale) {
+    const bool focused = field.focused();
+    const float radius = std::min(r.h * 0.25f, 16 * scale);
+    const float edge = std::max(2.0f, (focused ? 4 : 2) * scale);
+    painter_.roundedRect(r, radius, focused ? Color{1, 0.82f, 0.35f, 1} : Color{1, 1, 1, 0.45f});
+    painter_.roundedRect({r.x + edge, r.y + edge, r.w - 2 * edge, r.h - 2 * edge}, radius,
+                         field.background);
+    const float size = static_cast<float>(field.fontSize) * scale;
+    const PixelRect inner{r.x + 18 * scale, r.y, r.w - 36 * scale, r.h};
+    const bool empty = field.text.empty();
+    painter_.text(empty ? field.placeholder : field.text, size,
+                  empty ? withAlpha(field.color, 0.45f) : field.color, inner, TextAlign::Left);
+    if (focused) {
+        // The caret, after the last letter.
+        const float x =
+            inner.x + std::min(inner.w, empty ? 0.0f : painter_.textWidth(field.text, size)) +
+            3 * scale;
+        painter_.fillRect({x, r.y + r.h * 0.2f, std::max(2.0f, 3 * scale), r.h * 0.6f},
+                          field.color);
     }
 }
 

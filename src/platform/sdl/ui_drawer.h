@@ -17,6 +17,7 @@ class Button;
 class GameObject;
 class Painter;
 class Scene;
+class TextField;
 
 // Pictures for images that name a sprite; answers false when it has none of that name.
 using SpriteImageDrawer =
@@ -39,6 +40,7 @@ class UiDrawer {
   private:
     void drawObject(const GameObject& obj, const Letterbox& box);
     void drawImage(const Image& image, const PixelRect& r, float radius);
+    void drawField(const TextField& field, const PixelRect& r, float scale);
     void drawButton(const Button& button, const PixelRect& r, bool hasPicture, float scale);
 
     Painter& painter_;

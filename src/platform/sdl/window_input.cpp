@@ -8,6 +8,7 @@
 #include "platform/sdl/modal.h"
 #include "platform/ui/button.h"
 #include "platform/ui/joystick.h"
+#include "platform/ui/text_field.h"
 #include "platform/ui/touch_input.h"
 
 namespace village {
@@ -89,6 +90,14 @@ Button* WindowInput::shortcutButton(const Scene& scene, const std::string& key) 
     return nullptr;
 }
 
+TextField* WindowInput::fieldAt(const Scene& scene, Vec2 p) {
+    const GameObject* modal = topModal(scene);
+    for (TextField* f : scene.findAll<TextField>())
+        if (f->enabled() && f->rect.contains(p) && (!modal || within(f->gameObject(), *modal)))
+            return f;
+    return nullptr;
+}
+
 WindowInput::Finger* WindowInput::finger(long long id) {
     for (Finger& f : fingers_)
         if (f.id == id) return &f;
@@ -128,6 +137,14 @@ void WindowInput::handle(Scene& scene, const InputEvent& e) {
     TouchInput& touches = TouchInput::device();
     switch (e.kind) {
         case InputEvent::Kind::Press: {
+            // The keyboard follows the taps: to the field tapped, away from it otherwise.
+            if (TextField* field = fieldAt(scene, e.position)) {
+                field->focus();
+                touches.press(e.finger, e.position);
+                touches.holdForInterface(e.finger);
+                break;
+            }
+            if (TextField* held = TextField::focusedIn(scene)) held->blur();
             touches.press(e.finger, e.position);
             Finger f{e.finger, e.position};
             for (Joystick* stick : scene.findAll<Joystick>()) {
@@ -172,7 +189,22 @@ void WindowInput::handle(Scene& scene, const InputEvent& e) {
             std::erase_if(fingers_, [&](const Finger& g) { return g.id == e.finger; });
             break;
         }
+        case InputEvent::Kind::Text: {
+            if (TextField* field = TextField::focusedIn(scene)) field->type(e.key);
+            break;
+        }
         case InputEvent::Kind::Key: {
+            if (TextField* field = TextField::focusedIn(scene)) {
+                // The letters arrive as text; only the editing keys mean something here.
+                if (sameKey(e.key, "Backspace"))
+                    field->erase();
+                else if (sameKey(e.key, "Return") || sameKey(e.key, "Enter") ||
+                         sameKey(e.key, "Keypad Enter"))
+                    field->submit();
+                else if (isEscape(e.key))
+                    field->blur();
+                break;
+            }
             if (isEscape(e.key)) {
                 // On a screen, Escape is its own "Esc" button (resume); in play it pauses.
                 if (topModal(scene)) {
@@ -186,6 +218,7 @@ void WindowInput::handle(Scene& scene, const InputEvent& e) {
             break;
         }
         case InputEvent::Kind::FocusLost: {
+            if (TextField* held = TextField::focusedIn(scene)) held->blur();
             pause(scene);
             for (Finger& f : fingers_) {
                 touches.release(f.id, f.start, true);

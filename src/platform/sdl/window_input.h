@@ -7,7 +7,10 @@
 //   - a key presses the shown button whose shortcut it is; Escape pauses through the scene's
 //     "pauseGame" button, and on a modal screen (modal.h) presses its "Esc" button (resume);
 //   - while a modal screen is up only its own buttons take taps and keys;
-//   - losing the focus pauses the same way.
+//   - losing the focus pauses the same way;
+//   - a tap on a text field gives it the keyboard, a tap elsewhere takes it back; while a field
+//     holds it, typed text goes there, Backspace erases, Return submits, Escape lets go, and no
+//     key presses a button.
 // Events are collected as they arrive and applied in the engine's Input phase, so button actions
 // run where the frame order puts them.
 
@@ -22,13 +25,15 @@ namespace village {
 class Button;
 class Joystick;
 class Scene;
+class TextField;
 
 struct InputEvent {
-    enum class Kind { Press, Move, Release, Cancel, Key, FocusLost };
+    enum class Kind { Press, Move, Release, Cancel, Key, FocusLost, Text };
     Kind kind = Kind::Press;
     long long finger = 0;  // -1 for the mouse
     Vec2 position;         // reference pixels
-    std::string key;       // Key: the key's name as the shortcut labels write it ("S", "1", "Esc")
+    std::string key;       // Key: the key's name as the shortcut labels write it ("S", "1", "Esc");
+                           // Text: the typed text, UTF-8
 };
 
 class WindowInput {
@@ -51,6 +56,8 @@ class WindowInput {
     static Button* buttonAt(const Scene& scene, Vec2 p);
     static bool pause(Scene& scene);
     static Button* shortcutButton(const Scene& scene, const std::string& key);
+    // The shown text field under `p`, or null.
+    static TextField* fieldAt(const Scene& scene, Vec2 p);
 
   private:
     struct Finger {

@@ -128,6 +128,11 @@ bool DeploymentSettings::parse(const std::string& text, const std::string& sourc
             return false;
     }
     if (!ok) return false;
+    if (const json* match = section(doc, "matchServer", source, error, &ok)) {
+        if (!readMember(*match, "address", source + ": matchServer", &next.matchServer, error))
+            return false;
+    }
+    if (!ok) return false;
     *out = std::move(next);
     return true;
 }

@@ -23,6 +23,8 @@ struct DeploymentSettings {
     std::map<std::string, std::string> links;
     // The promotion panel's three downloads.
     std::string promotionIcon, promotionLink, promotionDescription;
+    // Where the online match's room server is, "HOST:PORT"; empty when the deployment has none.
+    std::string matchServer;
 
     // The console id of an achievement; the name itself when the table has none.
     std::string achievementId(const std::string& name) const;

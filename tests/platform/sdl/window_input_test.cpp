@@ -8,6 +8,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/joystick.h"
 #include "platform/ui/panel.h"
+#include "platform/ui/text_field.h"
 #include "platform/ui/touch_input.h"
 
 namespace village {
@@ -77,6 +78,47 @@ TEST_F(WindowInputTest, AButtonFiresWhenTheFingerLiftsOverIt) {
     buy->interactable = false;
     send({{K::Press, -1, {150, 950}}, {K::Release, -1, {150, 950}}});
     EXPECT_EQ(counter->bought, 1);
+}
+
+TEST_F(WindowInputTest, ATappedFieldTakesTheKeyboardAndTheKeysStopPressingButtons) {
+    TextField& name = engine.scene().createObject("name").addComponent<TextField>();
+    name.rect = {{600, 300}, {700, 120}};
+    int submitted = 0;
+    name.onSubmit = [&] { ++submitted; };
+    std::vector<bool> keyboard;
+    TextField::setKeyboardHook([&](bool shown, const RectLayout&) { keyboard.push_back(shown); });
+    engine.runFrames(1);
+
+    send({{K::Press, -1, {700, 350}}, {K::Release, -1, {700, 350}}});
+    EXPECT_TRUE(name.focused());
+    EXPECT_EQ(keyboard, std::vector<bool>{true});
+    // "b" is the buy key; while the field holds the keyboard it is a letter of the name.
+    send({{K::Key, 0, {}, "B"}, {K::Text, 0, {}, "Bo"}, {K::Text, 0, {}, "b"},
+          {K::Key, 0, {}, "Backspace"}, {K::Key, 0, {}, "Esc"}});
+    EXPECT_EQ(name.text, "Bo");
+    EXPECT_EQ(counter->bought, 0);
+    EXPECT_EQ(counter->paused, 0);
+    EXPECT_FALSE(name.focused());  // Escape let go of the field, and paused nothing
+
+    send({{K::Press, -1, {700, 350}}, {K::Release, -1, {700, 350}}, {K::Key, 0, {}, "Return"}});
+    EXPECT_EQ(submitted, 1);
+    EXPECT_FALSE(name.focused());
+
+    // A tap elsewhere takes the keyboard back; the keys are buttons' again.
+    send({{K::Press, -1, {700, 350}}, {K::Release, -1, {700, 350}}});
+    send({{K::Press, -1, {150, 950}}, {K::Release, -1, {150, 950}}});
+    EXPECT_FALSE(name.focused());
+    EXPECT_EQ(counter->bought, 1);
+    send({{K::Text, 0, {}, "x"}, {K::Key, 0, {}, "b"}});
+    EXPECT_EQ(name.text, "Bo");
+    EXPECT_EQ(counter->bought, 2);
+    EXPECT_EQ(keyboard, (std::vector<bool>{true, false, true, false, true, false}));
+
+    // A hidden field gives the keyboard up.
+    send({{K::Press, -1, {700, 350}}, {K::Release, -1, {700, 350}}});
+    name.gameObject().setActive(false);
+    EXPECT_FALSE(name.focused());
+    TextField::setKeyboardHook({});
 }
 
 TEST_F(WindowInputTest, SmallButtonsTakeAFingertipAroundThem) {
