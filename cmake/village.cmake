@@ -19,9 +19,10 @@ function(village_library name dir)
   endif()
 endfunction()
 
-# village_tests(DIR LIBS ... [EXCLUDE subdir ...]): one test program per folder of tests/, cases found by CTest.
+# village_tests(DIR LIBS ... [EXCLUDE subdir ...] [SKIP Suite.Case ...]): one test program per
+# folder of tests/, cases found by CTest. SKIP (browser build only) names cases left out of the run.
 function(village_tests dir)
-  cmake_parse_arguments(ARG "" "" "LIBS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;EXCLUDE;SKIP" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp")
   foreach(ex IN LISTS ARG_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX "/tests/${dir}/${ex}(/|$)")
@@ -39,7 +40,13 @@ function(village_tests dir)
   if(VILLAGE_WEB)
     # One node run a program: starting node and the wasm for each case would cost minutes.
     target_link_options(${target} PRIVATE ${VILLAGE_WEB_NODE_LINK})
-    add_test(NAME ${target} COMMAND node $<TARGET_FILE:${target}>)
+    set(filter)
+    if(ARG_SKIP)
+      list(JOIN ARG_SKIP ":" skipped)
+      set(filter "--gtest_filter=-${skipped}")
+    endif()
+    # CMAKE_CROSSCOMPILING_EMULATOR (the node on PATH) runs it.
+    add_test(NAME ${target} COMMAND ${target} ${filter})
     set_tests_properties(${target} PROPERTIES TIMEOUT 600)
   else()
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)

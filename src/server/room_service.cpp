@@ -16,8 +16,9 @@ struct Overloaded : Ts... {
 template <class... Ts>
 Overloaded(Ts...) -> Overloaded<Ts...>;
 
+// Not constexpr: Emscripten's libc++ cannot build a std::variant at compile time.
 template <typename T>
-constexpr int requestOf() {
+int requestOf() {
     ClientMessage m = T{};
     return static_cast<int>(m.index());
 }

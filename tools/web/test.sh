@@ -12,19 +12,14 @@ browser=$(command -v chromium || command -v chromium-browser || true)
 VILLAGE_WEB_TARGETS=all JOBS=$jobs bash tools/web/build.sh
 ctest --test-dir build/web-cmake -j "$jobs" --output-on-failure
 
-# playwright-core only drives the browser we have; it downloads none.
+# playwright-core (pinned in tests/web/package-lock.json) only drives the chromium we have; it
+# downloads no browser. The install is redone only when the lock file changes.
 runner=build/web-test
-mkdir -p "$runner"
-if [ ! -d "$runner/node_modules/playwright-core" ]; then
-  (cd "$runner" && npm install --no-audit --no-fund --silent playwright-core@1.49.1 >/dev/null)
+mkdir -p "$runner/shots"
+if ! cmp -s tests/web/package-lock.json "$runner/package-lock.json" ||
+   [ ! -d "$runner/node_modules/playwright-core" ]; then
+  cp tests/web/package.json tests/web/package-lock.json "$runner/"
+  (cd "$runner" && npm ci --no-audit --no-fund --silent)
 fi
 cp tests/web/page_test.mjs "$runner/"
-port=$((20000 + RANDOM % 20000))
-python3 -m http.server --bind 127.0.0.1 "$port" --directory build/web >/dev/null 2>&1 &
-server=$!
-trap 'kill $server 2>/dev/null' EXIT
-for _ in $(seq 50); do
-  curl -sf "http://127.0.0.1:$port/index.html" >/dev/null && break
-  sleep 0.1
-done
-node "$runner/page_test.mjs" "http://127.0.0.1:$port/index.html" "$browser" build/web-test/menu.png
+node "$runner/page_test.mjs" build/web "$browser" "$runner/shots"

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/sim/headless_game.h"
+#include "core/keys.h"
 #include "platform/audio/sound_recipe.h"
 #include "platform/base/debug_log.h"
 #include "platform/base/paths.h"
@@ -27,6 +28,8 @@
 #include "platform/sdl/picture_textures.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/time/game_time.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
 #include "scenes/registry.h"
 #include "services/adShow.h"
 #include "services/outside_services.h"
@@ -60,6 +63,7 @@ void syncProfileOut() {
     EM_ASM({
         FS.syncfs(false, function(err) {
             if (err) console.warn("village: could not keep the profile: " + err);
+            else Module.profileWrites = (Module.profileWrites || 0) + 1;
         });
     });
 }
@@ -95,17 +99,48 @@ void frame(void*) {
     }
 }
 
+// A button reads `caption` when it is its own label or a text drawn on it (a picture button's).
+bool reads(const village::Button& b, const std::string& caption) {
+    if (b.label == caption) return true;
+    std::vector<village::Text*> texts;
+    b.gameObject().getComponentsInChildren(texts);
+    return std::any_of(texts.begin(), texts.end(),
+                       [&](const village::Text* t) { return t->text == caption; });
+}
+
 }  // namespace
 
-// For the page and its tests: the active scene and the frame count, as JSON.
+// For the page and its tests: the active scene, the frame count and the two sound switches the
+// player keeps, as JSON. Nothing here changes the game.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* village_state() {
     static std::string text;
     if (!g_game) return "{}";
     village::Engine& engine = g_game->game.engine();
     text = nlohmann::json{{"frame", engine.time().frameCount()},
                           {"scene", engine.activeSceneIndex()},
-                          {"sceneName", engine.scene().name()}}
+                          {"sceneName", engine.scene().name()},
+                          {"music", village::keys::get(engine.settings(), village::keys::music)},
+                          {"sound", village::keys::get(engine.settings(), village::keys::sound)}}
                .dump();
+    return text.c_str();
+}
+
+// For the page's tests, which tap buttons as a player does: where the first shown button with
+// this caption sits on the 1920 x 1080 reference screen, as {"x","y","width","height"}, or {}.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* village_button(const char* caption) {
+    static std::string text;
+    text = "{}";
+    if (!g_game || !caption) return text.c_str();
+    for (village::Button* b : g_game->game.engine().scene().findAll<village::Button>()) {
+        if (!b->isActiveAndEnabled() || !reads(*b, caption)) continue;
+        const village::RectLayout& r = b->rect;
+        text = nlohmann::json{{"x", r.position.x},
+                              {"y", r.position.y},
+                              {"width", r.size.x},
+                              {"height", r.size.y}}
+                   .dump();
+        break;
+    }
     return text.c_str();
 }
 
