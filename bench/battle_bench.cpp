@@ -7,8 +7,12 @@
 // MovingBattle: the same armies with the level's own health and damage, timed over the first 60
 //   seconds of play after the last enemy is out and the village is sent to attack: both sides
 //   march, fight and fall. Target: at 4× at most 5 times the 1× frame.
-// StandingOverBox2D: the standing battle's frame against Box2D alone stepping a copy of the same
-//   world as many times, in alternating rounds. Target: at most 2×.
+// StandingOverBox2D: the standing battle's frame against Box2D alone stepping the same world as
+//   many times, in alternating rounds. Target: at most 2×. The world finds trigger contacts with
+//   its own grid and hands Box2D only solid shapes (none in a campaign battle: box2d_bodies_now),
+//   so the reference is Box2D doing the whole physics job as it used to: every body and shape of
+//   the battle in one Box2D world, triggers and figures as sensors with the same pair filter,
+//   bodies that stood still for half a second asleep, as Box2D itself would have them.
 //
 // Times are wall-clock times of the process's one thread; "growth" is the frame against this
 // run's smallest size.
@@ -35,7 +39,7 @@ double secondsSince(Clock::time_point t) {
 // Figures sampled inside the timed loop (with the clock stopped) every `kEvery` frames.
 struct Samples {
     static constexpr int kEvery = 50;
-    double count = 0, flying = 0, contacts = 0, awake = 0;
+    double count = 0, flying = 0, contacts = 0, tested = 0;
     int flyingMost = 0;
     void take(CampaignBattle& b) {
         PhysicsWorld& w = PhysicsWorld::of(b.engine);
@@ -44,14 +48,14 @@ struct Samples {
         flying += f;
         flyingMost = std::max(flyingMost, f);
         contacts += static_cast<double>(w.contactCount());
-        awake += static_cast<double>(w.awakeBodyCount());
+        tested += static_cast<double>(w.testedShapeCount());
     }
     void report(benchmark::State& state) const {
         const double n = std::max(1.0, count);
         state.counters["in_flight"] = flying / n;
         state.counters["in_flight_max"] = flyingMost;
         state.counters["contacts"] = contacts / n;
-        state.counters["awake_bodies"] = awake / n;
+        state.counters["tested_shapes"] = tested / n;
     }
 };
 
@@ -125,7 +129,7 @@ void BM_StandingOverBox2D(benchmark::State& state, int scale) {
     std::vector<double> ours, bare, ratios;
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round) {
-            std::unique_ptr<b2World> copy = world.copyOfBox2dWorld();
+            std::unique_ptr<b2World> copy = world.box2dWorldOfAllShapes();
             const std::int64_t before = steps;
             auto t = Clock::now();
             for (int i = 0; i < kFrames; ++i) battle.engine.frame(kBattleFrame);
@@ -142,6 +146,7 @@ void BM_StandingOverBox2D(benchmark::State& state, int scale) {
     state.counters["frame_us"] = median(ours);
     state.counters["box2d_alone_us"] = median(bare);
     state.counters["over_box2d"] = median(ratios);
+    state.counters["box2d_bodies_now"] = static_cast<double>(world.box2dBodyCount());
     state.counters["scale"] = scale;
 }
 

@@ -54,9 +54,19 @@ struct PhysicsWorld::Entry {
     std::uint32_t id = 0;
     GameObject* obj = nullptr;
     Ref<GameObject> ref;
-    b2Body* body = nullptr;
     Rigidbody2D* rb = nullptr;
-    std::vector<std::pair<Collider2D*, b2Fixture*>> fixtures;
+    // Every collider has a shape in the grid; a solid one of a Rigidbody2D also has a fixture on
+    // the Box2D body.
+    struct Shape {
+        Collider2D* collider = nullptr;
+        OverlapGrid::Id grid = 0;
+        b2Fixture* fixture = nullptr;
+    };
+    std::vector<Shape> shapes;
+    // Only for a Rigidbody2D with solid shapes: Box2D moves it. Any other Rigidbody2D touches
+    // nothing that pushes, so the world moves it itself (`free`).
+    b2Body* body = nullptr;
+    FreeBody free;
     BodyType appliedType = BodyType::Dynamic;
     bool byTransform = true;      // no Rigidbody2D: the transform moves it
     int layerAsked = 0;           // the object's layer when its shapes were last filtered
@@ -66,14 +76,72 @@ struct PhysicsWorld::Entry {
     Vec2 builtScale{1, 1};
     Vec2 lastVelocity;
     float lastAngular = 0;
-    // A Rigidbody2D without shapes touches nothing, so Box2D is given no body for it (body is
-    // null): the world moves it itself each step.
-    FreeBody free;
+    // Where its shapes stand in the grid, how they were filtered, and the step they last moved.
+    Vec2 placedPos;
+    float placedRot = 0;
+    Vec2 placedScale{1, 1};
+    OverlapGrid::Motion placedMotion = OverlapGrid::Motion::Moving;
+    std::uint64_t movedAt = 0;
+
+    bool solid(const Collider2D& c) const { return rb && !c.isTrigger; }
+    bool anySolid() const {
+        return std::any_of(shapes.begin(), shapes.end(),
+                           [&](const Shape& s) { return solid(*s.collider); });
+    }
+    OverlapGrid::Motion motion() const {
+        if (!rb) return OverlapGrid::Motion::Moving;
+        switch (appliedType) {
+            case BodyType::Kinematic:
+                return OverlapGrid::Motion::Kinematic;
+            case BodyType::Static:
+                return OverlapGrid::Motion::Fixed;
+            case BodyType::Dynamic:
+                break;
+        }
+        return OverlapGrid::Motion::Moving;
+    }
+    OverlapGrid::Place place() const { return {lastPos, lastRot * kRadiansPerDegree}; }
 };
+
+namespace {
+
+// A collider's shape at an object's scale, as Box2D would be given it.
+OverlapGrid::Outline outlineOf(const Collider2D& c, Vec2 s) {
+    OverlapGrid::Outline o;
+    o.centre = {c.offset.x * s.x, c.offset.y * s.y};
+    if (c.kind() == Collider2D::Kind::Box) {
+        const auto& size = static_cast<const BoxCollider2D&>(c).size;
+        o.half = {std::max(kMinExtent, std::abs(size.x * s.x) * 0.5f),
+                  std::max(kMinExtent, std::abs(size.y * s.y) * 0.5f)};
+    } else {
+        o.circle = true;
+        o.radius = std::max(kMinExtent, static_cast<const CircleCollider2D&>(c).radius *
+                                            std::max(std::abs(s.x), std::abs(s.y)));
+    }
+    return o;
+}
+
+// The Box2D shape of an outline; `box` or `circle` holds it.
+const b2Shape& box2dShape(const OverlapGrid::Outline& o, b2PolygonShape& box,
+                          b2CircleShape& circle) {
+    if (o.circle) {
+        circle.m_radius = o.radius;
+        circle.m_p.Set(o.centre.x, o.centre.y);
+        return circle;
+    }
+    box.SetAsBox(o.half.x, o.half.y, b2Vec2(o.centre.x, o.centre.y), 0);
+    return box;
+}
+
+// Box2D lets a body that has not moved for half a second rest: 25 steps of 0.02 s.
+constexpr std::uint64_t kStepsToRest = 25;
+
+}  // namespace
 
 // Box2D pairs up every two overlapping shapes and tests them each step. Two shapes neither of
 // which is a trigger can only matter when both push (solid shapes of bodies); the rest, figures
-// brushing past each other, are not tested at all.
+// brushing past each other, are not tested at all. The world gives Box2D only solid shapes; the
+// copy of all shapes made for measuring holds the rest as sensors.
 class ContactFilter final : public b2ContactFilter {
   public:
     bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
@@ -84,20 +152,6 @@ class ContactFilter final : public b2ContactFilter {
         if (ca->isTrigger || cb->isTrigger) return true;
         return !a->IsSensor() && !b->IsSensor();
     }
-};
-
-class PhysicsWorld::Listener final : public b2ContactListener {
-  public:
-    explicit Listener(PhysicsWorld& w) : world_(w) {}
-    void BeginContact(b2Contact* c) override {
-        world_.beginContact(c->GetFixtureA(), c->GetFixtureB());
-    }
-    void EndContact(b2Contact* c) override {
-        world_.endContact(c->GetFixtureA(), c->GetFixtureB());
-    }
-
-  private:
-    PhysicsWorld& world_;
 };
 
 PhysicsWorld& PhysicsWorld::of(Engine& engine) {
@@ -123,19 +177,14 @@ ContactFilter& sharedFilter() {
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(Engine&)
-    : world_(std::make_unique<b2World>(b2Vec2(kWorldGravity.x, kWorldGravity.y))),
-      listener_(std::make_unique<Listener>(*this)) {
+    : world_(std::make_unique<b2World>(b2Vec2(kWorldGravity.x, kWorldGravity.y))) {
     meets_.fill(kAllLayers);
-    world_->SetContactListener(listener_.get());
     world_->SetContactFilter(&sharedFilter());
     // Nothing here tunnels: triggers test overlap and projectiles steer themselves.
     world_->SetContinuousPhysics(false);
 }
 
-PhysicsWorld::~PhysicsWorld() {
-    // The scene is gone by now; end quietly.
-    world_->SetContactListener(nullptr);
-}
+PhysicsWorld::~PhysicsWorld() = default;
 
 bool PhysicsWorld::setLayersMeet(int a, int b, bool meet) {
     if (a < 0 || a >= kLayers || b < 0 || b >= kLayers) return false;
@@ -163,12 +212,20 @@ void PhysicsWorld::filterByLayer(b2Filter& filter, int objectLayer) const {
     filter.maskBits = meets_[layer];
 }
 
+OverlapGrid::Filter PhysicsWorld::gridFilter(const Entry& e, const Collider2D& c) const {
+    b2Filter layers;
+    filterByLayer(layers, e.layerAsked);
+    return {layers.categoryBits, layers.maskBits, e.motion(), c.isTrigger};
+}
+
 void PhysicsWorld::applyLayer(Entry& e) {
     e.layerAsked = e.obj->layer;
-    for (auto& [c, f] : e.fixtures) {
-        b2Filter filter = f->GetFilterData();
+    for (auto& s : e.shapes) {
+        grid_.setFilter(s.grid, gridFilter(e, *s.collider));
+        if (!s.fixture) continue;
+        b2Filter filter = s.fixture->GetFilterData();
         filterByLayer(filter, e.layerAsked);
-        f->SetFilterData(filter);  // Box2D tests the pairs of this shape again
+        s.fixture->SetFilterData(filter);  // Box2D tests the pairs of this shape again
     }
 }
 
@@ -176,55 +233,47 @@ std::size_t PhysicsWorld::contactCount() const {
     return contacts_.count();
 }
 
-std::size_t PhysicsWorld::awakeBodyCount() const {
-    std::size_t n = 0;
-    for (const b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) n += b->IsAwake() ? 1 : 0;
-    return n;
+std::size_t PhysicsWorld::box2dBodyCount() const {
+    return static_cast<std::size_t>(world_->GetBodyCount());
 }
 
-std::unique_ptr<b2World> PhysicsWorld::copyOfBox2dWorld() const {
+std::unique_ptr<b2World> PhysicsWorld::box2dWorldOfAllShapes() const {
     auto copy = std::make_unique<b2World>(world_->GetGravity());
     copy->SetContactFilter(&sharedFilter());
     copy->SetContinuousPhysics(world_->GetContinuousPhysics());
-    // Box2D lists the newest first; copied oldest first, the copy lists them in the same order.
-    std::vector<b2Body*> bodies;
-    for (b2Body* b = world_->GetBodyList(); b; b = b->GetNext()) bodies.push_back(b);
-    for (auto it = bodies.rbegin(); it != bodies.rend(); ++it) {
-        b2Body& b = **it;
+    for (const auto& owned : entries_) {
+        const Entry& e = *owned;
+        if (e.shapes.empty()) continue;  // a body without shapes needs no Box2D body
         b2BodyDef def;
-        def.type = b.GetType();
-        def.position = b.GetPosition();
-        def.angle = b.GetAngle();
-        def.linearVelocity = b.GetLinearVelocity();
-        def.angularVelocity = b.GetAngularVelocity();
-        def.linearDamping = b.GetLinearDamping();
-        def.angularDamping = b.GetAngularDamping();
-        def.allowSleep = b.IsSleepingAllowed();
-        def.awake = b.IsAwake();
-        def.fixedRotation = b.IsFixedRotation();
-        def.bullet = b.IsBullet();
-        def.enabled = b.IsEnabled();
-        def.gravityScale = b.GetGravityScale();
-        def.userData = b.GetUserData();
+        def.position.Set(e.lastPos.x, e.lastPos.y);
+        def.angle = e.lastRot * kRadiansPerDegree;
+        def.userData.pointer = reinterpret_cast<std::uintptr_t>(&e);
+        def.allowSleep = e.byTransform;
+        def.awake = !e.byTransform || steps_ < e.movedAt + kStepsToRest;
+        if (e.byTransform) {
+            def.type = b2_dynamicBody;
+            def.gravityScale = 0;
+            def.fixedRotation = true;
+        } else {
+            def.type = toBox2d(e.appliedType);
+            def.gravityScale = e.rb->gravityScale;
+            const Vec2 v = e.body ? e.lastVelocity : e.free.velocity;
+            def.linearVelocity.Set(v.x, v.y);
+            def.angularVelocity = e.body ? e.lastAngular * kRadiansPerDegree : e.free.spin;
+        }
         b2Body* made = copy->CreateBody(&def);
-        std::vector<b2Fixture*> fixtures;
-        for (b2Fixture* f = b.GetFixtureList(); f; f = f->GetNext()) fixtures.push_back(f);
-        for (auto f = fixtures.rbegin(); f != fixtures.rend(); ++f) {
+        for (const auto& s : e.shapes) {
+            b2PolygonShape box;
+            b2CircleShape circle;
             b2FixtureDef fd;
-            fd.shape = (*f)->GetShape();
-            fd.density = (*f)->GetDensity();
-            fd.friction = (*f)->GetFriction();
-            fd.restitution = (*f)->GetRestitution();
-            fd.isSensor = (*f)->IsSensor();
-            fd.filter = (*f)->GetFilterData();
-            fd.userData = (*f)->GetUserData();
+            fd.shape = &box2dShape(grid_.outline(s.grid), box, circle);
+            fd.isSensor = !e.solid(*s.collider);
+            fd.density = fd.isSensor ? 0.0f : 1.0f;
+            fd.userData.pointer = reinterpret_cast<std::uintptr_t>(s.collider);
+            filterByLayer(fd.filter, e.layerAsked);
             made->CreateFixture(&fd);
         }
-        if (made->GetType() == b2_dynamicBody && made->GetMass() != b.GetMass()) {
-            b2MassData mass;
-            b.GetMassData(&mass);
-            made->SetMassData(&mass);
-        }
+        giveMass(made);
     }
     return copy;
 }
@@ -243,6 +292,7 @@ PhysicsWorld::Entry& PhysicsWorld::entryFor(GameObject& obj) {
     e.ref = &obj;
     entries_.push_back(std::move(owned));
     byObject_[&obj] = &e;
+    takeState(e);
     return e;
 }
 
@@ -265,20 +315,12 @@ void PhysicsWorld::makeBody(Entry& e) {
     def.position.Set(e.lastPos.x, e.lastPos.y);
     def.angle = e.lastRot * kRadiansPerDegree;
     def.userData.pointer = reinterpret_cast<std::uintptr_t>(&e);
-    // A body moved by its transform may rest while it stands still (its contacts with moving
-    // things are still tested, and a move wakes it); Box2D's own bodies never rest, so they
-    // cannot miss the end of a contact.
-    def.allowSleep = e.byTransform;
-    if (e.byTransform) {
-        def.type = b2_dynamicBody;
-        def.gravityScale = 0;
-        def.fixedRotation = true;
-    } else {
-        def.type = toBox2d(e.rb->bodyType);
-        def.gravityScale = e.rb->gravityScale;
-        def.linearVelocity.Set(e.rb->velocity.x, e.rb->velocity.y);
-        def.angularVelocity = e.rb->angularVelocity * kRadiansPerDegree;
-    }
+    // Box2D's bodies never rest, so their pushes never miss a move.
+    def.allowSleep = false;
+    def.type = toBox2d(e.rb->bodyType);
+    def.gravityScale = e.rb->gravityScale;
+    def.linearVelocity.Set(e.rb->velocity.x, e.rb->velocity.y);
+    def.angularVelocity = e.rb->angularVelocity * kRadiansPerDegree;
     e.body = world_->CreateBody(&def);
     giveMass(e.body);
 }
@@ -292,127 +334,115 @@ void PhysicsWorld::makeFree(Entry& e) {
 }
 
 void PhysicsWorld::addFixture(Entry& e, Collider2D& c) {
-    const Vec2 s = e.builtScale;
-    const Vec2 centre{c.offset.x * s.x, c.offset.y * s.y};
+    auto it = std::find_if(e.shapes.begin(), e.shapes.end(),
+                           [&](const Entry::Shape& s) { return s.collider == &c; });
     b2PolygonShape box;
     b2CircleShape circle;
-    b2Shape* shape = nullptr;
-    if (c.kind() == Collider2D::Kind::Box) {
-        const auto& size = static_cast<BoxCollider2D&>(c).size;
-        const float hx = std::max(kMinExtent, std::abs(size.x * s.x) * 0.5f);
-        const float hy = std::max(kMinExtent, std::abs(size.y * s.y) * 0.5f);
-        box.SetAsBox(hx, hy, b2Vec2(centre.x, centre.y), 0);
-        shape = &box;
-    } else {
-        const float r =
-            static_cast<CircleCollider2D&>(c).radius * std::max(std::abs(s.x), std::abs(s.y));
-        circle.m_radius = std::max(kMinExtent, r);
-        circle.m_p.Set(centre.x, centre.y);
-        shape = &circle;
-    }
     b2FixtureDef def;
-    def.shape = shape;
-    def.isSensor = e.byTransform || c.isTrigger;
-    def.density = def.isSensor ? 0.0f : 1.0f;
+    def.shape = &box2dShape(outlineOf(c, e.builtScale), box, circle);
+    def.density = 1.0f;
     def.userData.pointer = reinterpret_cast<std::uintptr_t>(&c);
     filterByLayer(def.filter, e.layerAsked);
-    e.fixtures.emplace_back(&c, e.body->CreateFixture(&def));
+    it->fixture = e.body->CreateFixture(&def);
     e.body->ResetMassData();
     giveMass(e.body);
 }
 
 void PhysicsWorld::rebuild(Entry& e) {
-    rebuilding_ = true;
-    std::vector<Collider2D*> colliders;
-    for (auto& [c, f] : e.fixtures) colliders.push_back(c);
-    e.fixtures.clear();
-    world_->DestroyBody(e.body);
+    // Box2D's body matches what the entry is now: one for a Rigidbody2D with solid shapes, none
+    // for any other. The grid's shapes stay as they are, so no contact is lost or begun here.
+    for (auto& s : e.shapes) s.fixture = nullptr;
+    if (e.body) world_->DestroyBody(e.body);
+    e.body = nullptr;
+    if (!e.rb) {
+        takeState(e);
+        return;
+    }
+    if (!e.anySolid()) {
+        makeFree(e);
+        return;
+    }
     makeBody(e);
-    for (Collider2D* c : colliders) addFixture(e, *c);
-    rebuilding_ = false;
+    for (auto& s : e.shapes) {
+        if (e.solid(*s.collider)) addFixture(e, *s.collider);
+    }
 }
 
 void PhysicsWorld::attach(Rigidbody2D& rb) {
     Entry& e = entryFor(rb.gameObject());
     e.rb = &rb;
-    if (!e.body) {
-        makeFree(e);  // no shapes yet: a shape brings a Box2D body
-        return;
-    }
     rebuild(e);
+    applyLayer(e);  // its shapes now move as the body does
 }
 
 void PhysicsWorld::detach(Rigidbody2D& rb) {
     Entry* e = find(rb.gameObject());
     if (!e || e->rb != &rb) return;
     e->rb = nullptr;
-    if (e->fixtures.empty()) {
+    if (e->shapes.empty()) {
         removeEntry(*e);
         return;
     }
     rebuild(*e);  // the colliders stay, moved by the transform from now on
+    applyLayer(*e);
 }
 
 void PhysicsWorld::attach(Collider2D& c) {
     Entry& e = entryFor(c.gameObject());
-    for (auto& [col, f] : e.fixtures) {
-        if (col == &c) return;
+    for (auto& s : e.shapes) {
+        if (s.collider == &c) return;
     }
-    if (!e.body) makeBody(e);
-    addFixture(e, c);
+    e.shapes.push_back(
+        {&c, grid_.add(e.id, &e, gridFilter(e, c), outlineOf(c, e.builtScale), e.place())});
+    if (!e.solid(c)) return;
+    if (e.body)
+        addFixture(e, c);
+    else
+        rebuild(e);  // its first solid shape: Box2D moves it from now on
+}
+
+void PhysicsWorld::removeShape(Entry& e, OverlapGrid::Id shape) {
+    grid_.remove(shape, [&](OverlapGrid::Id, OverlapGrid::Id other) {
+        const auto* o = static_cast<const Entry*>(grid_.user(other));
+        contacts_.shapesEnded(e.id, o->id, false);
+    });
 }
 
 void PhysicsWorld::detach(Collider2D& c) {
     Entry* e = find(c.gameObject());
     if (!e) return;
-    auto it = std::find_if(e->fixtures.begin(), e->fixtures.end(),
-                           [&](auto& p) { return p.first == &c; });
-    if (it == e->fixtures.end()) return;
-    if (e->fixtures.size() == 1 && !e->rb) {
+    auto it = std::find_if(e->shapes.begin(), e->shapes.end(),
+                           [&](const Entry::Shape& s) { return s.collider == &c; });
+    if (it == e->shapes.end()) return;
+    if (e->shapes.size() == 1 && !e->rb) {
         removeEntry(*e);
         return;
     }
-    b2Fixture* f = it->second;
-    e->fixtures.erase(it);
-    if (e->fixtures.empty()) {
-        // A body left without shapes goes on as one the world moves itself; its transform and
-        // velocity are as the last step left them.
-        world_->DestroyBody(e->body);  // reports the ends of its contacts
-        e->body = nullptr;
-        makeFree(*e);
-    } else {
-        e->body->DestroyFixture(f);
+    const Entry::Shape gone = *it;
+    e->shapes.erase(it);
+    removeShape(*e, gone.grid);
+    if (gone.fixture) {
+        if (e->anySolid()) {
+            e->body->DestroyFixture(gone.fixture);
+        } else {
+            // Without solid shapes it goes on as a body the world moves itself; its transform
+            // and velocity are as the last step left them.
+            rebuild(*e);
+        }
     }
     contacts_.deliver();
 }
 
 void PhysicsWorld::removeEntry(Entry& e) {
     const std::uint32_t id = e.id;
-    e.fixtures.clear();
-    if (e.body) world_->DestroyBody(e.body);  // reports the ends of its contacts
+    for (auto& s : e.shapes) removeShape(e, s.grid);
+    e.shapes.clear();
+    if (e.body) world_->DestroyBody(e.body);
     e.body = nullptr;
     contacts_.forget(id);
     byObject_.erase(e.obj);
     std::erase_if(entries_, [&](const std::unique_ptr<Entry>& p) { return p.get() == &e; });
     contacts_.deliver();
-}
-
-void PhysicsWorld::beginContact(b2Fixture* fa, b2Fixture* fb) {
-    auto* ca = reinterpret_cast<Collider2D*>(fa->GetUserData().pointer);
-    auto* cb = reinterpret_cast<Collider2D*>(fb->GetUserData().pointer);
-    if (!ca->isTrigger && !cb->isTrigger) return;
-    auto* ea = reinterpret_cast<Entry*>(fa->GetBody()->GetUserData().pointer);
-    auto* eb = reinterpret_cast<Entry*>(fb->GetBody()->GetUserData().pointer);
-    contacts_.shapesBegan(ea->id, ea->ref, eb->id, eb->ref);
-}
-
-void PhysicsWorld::endContact(b2Fixture* fa, b2Fixture* fb) {
-    auto* ca = reinterpret_cast<Collider2D*>(fa->GetUserData().pointer);
-    auto* cb = reinterpret_cast<Collider2D*>(fb->GetUserData().pointer);
-    if (!ca->isTrigger && !cb->isTrigger) return;
-    auto* ea = reinterpret_cast<Entry*>(fa->GetBody()->GetUserData().pointer);
-    auto* eb = reinterpret_cast<Entry*>(fb->GetBody()->GetUserData().pointer);
-    contacts_.shapesEnded(ea->id, eb->id, rebuilding_);
 }
 
 void PhysicsWorld::syncIn(Entry& e) {
@@ -422,6 +452,7 @@ void PhysicsWorld::syncIn(Entry& e) {
         e.poseStamp = stamp;
         followTransform(e);
     }
+    placeShapes(e);
     if (!e.rb) return;
     if (!e.body) {
         // As Box2D does, a static body keeps the velocity it had and takes no other.
@@ -441,10 +472,26 @@ void PhysicsWorld::syncIn(Entry& e) {
     }
 }
 
+void PhysicsWorld::placeShapes(Entry& e) {
+    if (e.shapes.empty()) return;
+    const OverlapGrid::Motion motion = e.motion();
+    if (motion != e.placedMotion) {
+        e.placedMotion = motion;
+        for (auto& s : e.shapes) grid_.setFilter(s.grid, gridFilter(e, *s.collider));
+    }
+    if (e.lastPos == e.placedPos && e.lastRot == e.placedRot && e.builtScale == e.placedScale)
+        return;
+    e.placedPos = e.lastPos;
+    e.placedRot = e.lastRot;
+    e.placedScale = e.builtScale;
+    e.movedAt = steps_;
+    for (auto& s : e.shapes) grid_.place(s.grid, outlineOf(*s.collider, e.builtScale), e.place());
+}
+
 void PhysicsWorld::followTransform(Entry& e) {
     const Transform::WorldPose world = e.obj->transform().worldPose();
     if (!e.body) {
-        e.appliedType = e.rb->bodyType;
+        if (e.rb) e.appliedType = e.rb->bodyType;
         e.builtScale = world.scale;
         if (world.position != e.lastPos || world.rotation != e.lastRot) {
             e.free.centre = world.position;
@@ -459,15 +506,16 @@ void PhysicsWorld::followTransform(Entry& e) {
                          std::abs(scale.y) != std::abs(e.builtScale.y);
     const bool mirrored =
         ((scale.x < 0) != (e.builtScale.x < 0)) || ((scale.y < 0) != (e.builtScale.y < 0));
-    if (e.rb && (e.rb->bodyType != e.appliedType)) {
+    if (e.rb->bodyType != e.appliedType) {
         rebuild(e);
     } else if (resized || mirrored) {
-        // A figure turning round keeps shapes centred on it as they are, and its contacts.
-        if (!e.fixtures.empty() && (resized || mirrorChangesShapes(e, scale)))
+        // A figure turning round keeps shapes centred on it as they are.
+        if (resized || mirrorChangesShapes(e, scale))
             rebuild(e);
         else
             e.builtScale = scale;
     }
+    if (!e.body) return;  // it has become a body the world moves itself
     const Vec2 pos = world.position;
     const float rot = world.rotation;
     if (pos != e.lastPos || rot != e.lastRot) {
@@ -481,8 +529,9 @@ void PhysicsWorld::followTransform(Entry& e) {
 bool PhysicsWorld::mirrorChangesShapes(const Entry& e, Vec2 scale) const {
     const bool flipX = (scale.x < 0) != (e.builtScale.x < 0);
     const bool flipY = (scale.y < 0) != (e.builtScale.y < 0);
-    for (const auto& [c, f] : e.fixtures) {
-        if ((flipX && c->offset.x != 0) || (flipY && c->offset.y != 0)) return true;
+    for (const auto& s : e.shapes) {
+        if ((flipX && s.collider->offset.x != 0) || (flipY && s.collider->offset.y != 0))
+            return true;
     }
     return false;
 }
@@ -519,9 +568,19 @@ void PhysicsWorld::syncOut(Entry& e) {
 }
 
 void PhysicsWorld::step(float seconds) {
+    ++steps_;
     contacts_.stepBegins();
     for (auto& e : entries_) syncIn(*e);
-    world_->Step(seconds, 8, 3);
+    // Overlaps as things stand before this step moves anything, as Box2D tests them.
+    grid_.update([&](bool began, OverlapGrid::Id a, OverlapGrid::Id b) {
+        const auto* ea = static_cast<const Entry*>(grid_.user(a));
+        const auto* eb = static_cast<const Entry*>(grid_.user(b));
+        if (began)
+            contacts_.shapesBegan(ea->id, ea->ref, eb->id, eb->ref);
+        else
+            contacts_.shapesEnded(ea->id, eb->id, false);
+    });
+    if (world_->GetBodyCount() > 0) world_->Step(seconds, 8, 3);
     for (auto& e : entries_) {
         if (e->rb && !e->body) e->free.step(e->appliedType, e->rb->gravityScale, seconds);
     }
@@ -532,25 +591,14 @@ void PhysicsWorld::step(float seconds) {
 GameObject* PhysicsWorld::pick(Vec2 point, float reach) {
     if (GameObject* held = pickHolding(point)) return held;
     if (!(reach > 0)) return nullptr;
-    struct Near final : b2QueryCallback {
-        std::vector<b2Fixture*> found;
-        bool ReportFixture(b2Fixture* f) override {
-            found.push_back(f);
-            return true;
-        }
-    } near;
-    b2AABB box;
-    box.lowerBound.Set(point.x - reach, point.y - reach);
-    box.upperBound.Set(point.x + reach, point.y + reach);
-    world_->QueryAABB(&near, box);
     Entry* best = nullptr;
     float bestGap = 0;
-    for (b2Fixture* f : near.found) {
-        auto* e = reinterpret_cast<Entry*>(f->GetBody()->GetUserData().pointer);
-        // How far the point is from the fixture's bounds (0 inside them).
-        const b2AABB& a = f->GetAABB(0);
-        const float dx = std::max({a.lowerBound.x - point.x, 0.0f, point.x - a.upperBound.x});
-        const float dy = std::max({a.lowerBound.y - point.y, 0.0f, point.y - a.upperBound.y});
+    for (const OverlapGrid::Id id : grid_.near(point, reach)) {
+        auto* e = static_cast<Entry*>(grid_.user(id));
+        // How far the point is from the shape's bounds (0 inside them).
+        const OverlapGrid::Bounds a = grid_.bounds(id);
+        const float dx = std::max({a.lower.x - point.x, 0.0f, point.x - a.upper.x});
+        const float dy = std::max({a.lower.y - point.y, 0.0f, point.y - a.upper.y});
         const float gap = std::sqrt(dx * dx + dy * dy);
         if (gap > reach) continue;
         if (!best || gap < bestGap || (gap == bestGap && e->id > best->id)) {
@@ -562,23 +610,11 @@ GameObject* PhysicsWorld::pick(Vec2 point, float reach) {
 }
 
 GameObject* PhysicsWorld::pickHolding(Vec2 point) {
-    struct Query final : b2QueryCallback {
-        b2Vec2 p;
-        std::vector<b2Fixture*> hits;
-        bool ReportFixture(b2Fixture* f) override {
-            if (f->TestPoint(p)) hits.push_back(f);
-            return true;
-        }
-    } query;
-    query.p.Set(point.x, point.y);
-    b2AABB box;
-    box.lowerBound.Set(point.x - 0.001f, point.y - 0.001f);
-    box.upperBound.Set(point.x + 0.001f, point.y + 0.001f);
-    world_->QueryAABB(&query, box);
     Entry* best = nullptr;
     float bestDistance = 0;
-    for (b2Fixture* f : query.hits) {
-        auto* e = reinterpret_cast<Entry*>(f->GetBody()->GetUserData().pointer);
+    for (const OverlapGrid::Id id : grid_.near(point, 0)) {
+        if (!grid_.holds(id, point)) continue;
+        auto* e = static_cast<Entry*>(grid_.user(id));
         const float d = Vec2::distance(e->obj->transform().position(), point);
         if (!best || d < bestDistance || (d == bestDistance && e->id > best->id)) {
             best = e;

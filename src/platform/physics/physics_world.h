@@ -1,18 +1,20 @@
 #pragma once
-// The physics world of one engine, on Box2D. It steps once per fixed step (after fixedUpdate),
-// keeps bodies and transforms in step, reports trigger contacts and delivers taps.
+// The physics world of one engine. It steps once per fixed step (after fixedUpdate), keeps bodies
+// and transforms in step, reports trigger contacts and delivers taps.
 //
-// Bodies. An object with a Rigidbody2D is moved by Box2D and its transform follows; while it has no
-// shapes it can touch nothing, and the world moves it itself the same way. An object with
-// colliders and no Rigidbody2D is moved by its transform: it gets a body that never sleeps, never
-// falls and never pushes, so contacts between two such figures are reported too (Box2D itself
-// reports nothing between two static or kinematic bodies, and lets sleeping bodies miss ends).
-// A kinematic Rigidbody2D and a static one still report nothing to each other, as in Box2D.
+// Bodies. An object with a Rigidbody2D is moved by its velocity and gravity and its transform
+// follows; Box2D moves the ones with solid shapes (colliders that are not triggers), which push
+// each other, and the world moves the rest itself the same way. An object with colliders and no
+// Rigidbody2D is moved by its transform. Two bodies of which neither moves by itself, static or
+// kinematic, report nothing to each other, as in Box2D.
 //
 // Contacts (contact_table.h). A pair of objects is in contact while any trigger collider of one
 // overlaps any collider of the other; after each step both objects hear onTriggerEnter,
-// onTriggerStay or onTriggerExit. An object that is hidden or destroyed leaves the world at once,
-// and the objects it touched hear the end then.
+// onTriggerStay or onTriggerExit. Overlaps are found by a grid of our own (overlap_grid.h), tested
+// again only for shapes that moved, turned, grew or changed layer: a crowd standing still costs
+// nothing to test. An object that is hidden or destroyed leaves the world at once, and the
+// objects it touched hear the end then. A collider's kind, size and offset are read when it joins
+// the world and whenever its object's scale changes.
 //
 // Layers. Every object is on a layer (GameObject::layer, 0 to 15); two shapes meet only when their
 // layers do. All layers meet at first; a game keeps apart the ones whose contacts nobody needs,
@@ -28,6 +30,7 @@
 
 #include "platform/base/vec2.h"
 #include "platform/physics/contact_table.h"
+#include "platform/physics/overlap_grid.h"
 #include "platform/scene/object.h"
 
 class b2World;
@@ -79,15 +82,18 @@ class PhysicsWorld {
 
     std::size_t bodyCount() const { return entries_.size(); }
     std::size_t contactCount() const;
-    // Bodies Box2D is moving or testing this step (not resting).
-    std::size_t awakeBodyCount() const;
-    // A copy of the Box2D world as it stands (bodies, shapes, filters, velocities), with nothing
-    // of ours hooked in but the pair filter: stepping it shows what Box2D alone costs.
-    std::unique_ptr<b2World> copyOfBox2dWorld() const;
+    // Shapes tested again at the last step (they moved or changed); the rest rested.
+    std::size_t testedShapeCount() const { return grid_.testedLastUpdate(); }
+    // Bodies Box2D itself steps (those with solid shapes).
+    std::size_t box2dBodyCount() const;
+    // This world as one Box2D world would hold it, every shape a fixture (triggers and figures'
+    // shapes as sensors, with the same pair filter), bodies at rest asleep as Box2D would let
+    // them be, nothing of ours hooked in: stepping it shows what Box2D alone costs to do the
+    // same work.
+    std::unique_ptr<b2World> box2dWorldOfAllShapes() const;
 
   private:
     struct Entry;
-    class Listener;
 
     Entry* find(GameObject& obj);
     Entry& entryFor(GameObject& obj);
@@ -100,15 +106,16 @@ class PhysicsWorld {
     bool mirrorChangesShapes(const Entry& e, Vec2 scale) const;
     void applyLayer(Entry& e);
     void filterByLayer(b2Filter& filter, int objectLayer) const;
+    OverlapGrid::Filter gridFilter(const Entry& e, const Collider2D& c) const;
+    void placeShapes(Entry& e);
+    void removeShape(Entry& e, OverlapGrid::Id shape);
     void removeEntry(Entry& e);
     void syncIn(Entry& e);
     void followTransform(Entry& e);
     void syncOut(Entry& e);
-    void beginContact(b2Fixture* a, b2Fixture* b);
-    void endContact(b2Fixture* a, b2Fixture* b);
 
     std::unique_ptr<b2World> world_;
-    std::unique_ptr<Listener> listener_;
+    OverlapGrid grid_;
     std::vector<std::unique_ptr<Entry>> entries_;  // attach order, for a steady step order
     std::unordered_map<const GameObject*, Entry*> byObject_;
     std::array<std::uint16_t, kLayers> meets_;  // per layer, the layers it meets as bits
@@ -120,7 +127,7 @@ class PhysicsWorld {
     std::vector<Tap> taps_;
     GameObject* pickHolding(Vec2 point);
     std::uint32_t nextId_ = 1;
-    bool rebuilding_ = false;  // ends reported while rebuilding may be taken back next step
+    std::uint64_t steps_ = 0;
 };
 
 }  // namespace village
