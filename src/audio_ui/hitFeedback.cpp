@@ -33,11 +33,14 @@ std::vector<const Text*> hitFeedback::numbers() const {
 
 void hitFeedback::refresh(float now) {
     nextRefresh_ = now + kRefreshSeconds;
+    std::unordered_map<const health*, float> last;
+    for (const Watched& w : watched_) {
+        if (const health* h = w.life.get()) last.emplace(h, w.last);
+    }
     std::vector<Watched> next;
     for (health* h : scene().findAll<health>()) {
-        auto it = std::find_if(watched_.begin(), watched_.end(),
-                               [h](const Watched& w) { return w.life.get() == h; });
-        next.push_back(it != watched_.end() ? *it : Watched{h, h->healthAmount});
+        auto it = last.find(h);
+        next.push_back({h, it != last.end() ? it->second : h->healthAmount});
     }
     watched_ = std::move(next);
 }
@@ -59,13 +62,12 @@ void hitFeedback::struck(health& life, float damage, float now) {
     std::vector<SpriteRenderer*> parts;
     life.gameObject().getComponentsInChildren(parts);
     for (SpriteRenderer* r : parts) {
-        auto it = std::find_if(flashes_.begin(), flashes_.end(),
-                               [r](const Flash& f) { return f.part.get() == r; });
-        if (it != flashes_.end()) {
-            it->until = now + kFlashSeconds;  // struck again: the same red lasts longer
+        auto it = flashes_.find(r);
+        if (it != flashes_.end() && it->second.part.get() == r) {
+            it->second.until = now + kFlashSeconds;  // struck again: the same red lasts longer
             continue;
         }
-        flashes_.push_back({r, r->color, now + kFlashSeconds});
+        flashes_.insert_or_assign(r, Flash{r, r->color, now + kFlashSeconds});
         r->color = {r->color.r * kStruck.r, r->color.g * kStruck.g, r->color.b * kStruck.b,
                     r->color.a};
     }
@@ -106,15 +108,23 @@ void hitFeedback::showNumber(const health& life, float damage, float now) {
 
 void hitFeedback::animate(float now) {
     for (auto it = flashes_.begin(); it != flashes_.end();) {
-        SpriteRenderer* r = it->part.get();
-        if (!r || now >= it->until) {
-            if (r) r->color = it->rest;
+        SpriteRenderer* r = it->second.part.get();
+        if (!r || now >= it->second.until) {
+            if (r) r->color = it->second.rest;
             it = flashes_.erase(it);
         } else {
             ++it;
         }
     }
-    const Camera* cam = Camera::main(scene());
+    if (std::none_of(numbers_.begin(), numbers_.end(), [](const Number& n) {
+            const Text* t = n.label.get();
+            return t && t->gameObject().activeSelf();
+        }))
+        return;
+    // Looking for the camera walks the whole scene: it is looked for again only once the one
+    // found is gone or switched off.
+    if (Camera* c = camera_.get(); !c || !c->isActiveAndEnabled()) camera_ = Camera::main(scene());
+    const Camera* cam = camera_.get();
     for (Number& n : numbers_) {
         Text* t = n.label.get();
         if (!t || !t->gameObject().activeSelf()) continue;

@@ -3,12 +3,14 @@
 // it as a number that fades. It watches the health of every shown unit and home rather than
 // being told, so no combat rule knows it is there; with no window it only costs the watching.
 
+#include <unordered_map>
 #include <vector>
 
 #include "platform/scene/behaviour.h"
 
 namespace village {
 
+class Camera;
 class SpriteRenderer;
 class Text;
 class health;
@@ -51,7 +53,9 @@ class hitFeedback : public Behaviour {
     void animate(float now);
 
     std::vector<Watched> watched_;
-    std::vector<Flash> flashes_;
+    // By the part that flashes; a part struck again while red keeps its entry.
+    std::unordered_map<const SpriteRenderer*, Flash> flashes_;
+    Ref<Camera> camera_;  // the main camera when last looked for
     std::vector<Number> numbers_;
     float nextRefresh_ = 0;
 };
