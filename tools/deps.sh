@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
-  libbox2d-dev libenet-dev nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev
+  libbox2d-dev libenet-dev libboost-dev nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev
   fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool libgl1-mesa-dri libegl-mesa0
   clang libclang-rt-14-dev

@@ -2,6 +2,7 @@
 // says goodbye to its clients and exits 0.
 
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <charconv>
 #include <cstdio>
@@ -15,13 +16,17 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: village-server --port P [--bind ADDR] [--max-rooms N] [--log FILE] "
-    "[--status-port P] [--status-bind ADDR]\n"
+    "[--status-port P] [--status-bind ADDR] [--ws-port P [--ws-origin ORIGIN]...]\n"
     "  --port P         UDP port of the room service (0 takes a free one)\n"
     "  --bind ADDR      IPv4 address to listen on (default 0.0.0.0)\n"
     "  --max-rooms N    rooms open at once (default 1000)\n"
     "  --log FILE       append the server log to FILE\n"
     "  --status-port P  TCP port answering GET /healthz and /stats\n"
-    "  --status-bind ADDR  IPv4 address of the status port (default 127.0.0.1)\n";
+    "  --status-bind ADDR  IPv4 address of the status port (default 127.0.0.1)\n"
+    "  --ws-port P      also serve the room service over WebSocket on TCP port P, for\n"
+    "                   browsers (off unless given; 0 takes a free one)\n"
+    "  --ws-origin ORIGIN  a page origin allowed to connect over WebSocket, e.g.\n"
+    "                   https://play.example.org (repeat for more; default any)\n";
 
 int usage(const char* problem) {
     std::fprintf(stderr, "village-server: %s\n%s", problem, kUsage);
@@ -60,6 +65,13 @@ int main(int argc, char** argv) {
         } else if (flag == "--max-rooms") {
             if (!parseInt(value, 1, 100000, &n)) return usage("bad --max-rooms");
             options.config.maxRooms = static_cast<int>(n);
+        } else if (flag == "--ws-port") {
+            if (!parseInt(value, 0, 65535, &n)) return usage("bad --ws-port");
+            options.webSocketPort = static_cast<int>(n);
+        } else if (flag == "--ws-origin") {
+            if (std::strncmp(value, "http://", 7) != 0 && std::strncmp(value, "https://", 8) != 0)
+                return usage("--ws-origin takes http://HOST[:PORT] or https://HOST[:PORT]");
+            options.webSocketOrigins.emplace_back(value);
         } else if (flag == "--status-bind") {
             options.statusBindAddress = value;
         } else if (flag == "--bind") {
@@ -71,6 +83,16 @@ int main(int argc, char** argv) {
         }
     }
     if (!havePort) return usage("--port is required");
+    if (!options.webSocketOrigins.empty() && options.webSocketPort < 0)
+        return usage("--ws-origin needs --ws-port");
+    // Each WebSocket client holds a descriptor: take what the system allows.
+    if (options.webSocketPort >= 0) {
+        rlimit files{};
+        if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+            files.rlim_cur = files.rlim_max;
+            ::setrlimit(RLIMIT_NOFILE, &files);
+        }
+    }
 
     std::string error;
     if (!logFile.empty() && !village::DebugLog::openFile(logFile, &error)) {
@@ -91,9 +113,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     // Tests and orchestrators read the ports from this line when they asked for free ones.
-    std::printf("village-server: listening on %s udp %u status %d\n", options.bindAddress.c_str(),
-                static_cast<unsigned>(server.port()),
-                options.statusPort < 0 ? -1 : static_cast<int>(server.statusPort()));
+    std::printf("village-server: listening on %s udp %u status %d ws %d\n",
+                options.bindAddress.c_str(), static_cast<unsigned>(server.port()),
+                options.statusPort < 0 ? -1 : static_cast<int>(server.statusPort()),
+                options.webSocketPort < 0 ? -1 : static_cast<int>(server.webSocketPort()));
     std::fflush(stdout);
 
     int signal = 0;

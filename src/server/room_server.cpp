@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <optional>
 
 #include "platform/base/debug_log.h"
 #include "platform/net/enet_transport.h"
 #include "platform/net/protocol.h"
+#include "platform/net/websocket_transport.h"
+#include "server/listener_set.h"
 #include "server/room_service.h"
 
 namespace village {
@@ -27,6 +30,18 @@ constexpr int kSweepMs = 100;
 constexpr double kCommandsPerMessage = 8;
 // Room for a burst of connects from every client at once (the kernel caps it at rmem_max).
 constexpr int kReceiveBufferBytes = 8 * 1024 * 1024;
+
+// The WebSocket listener's bounds, from the same rules as ENet's: one connection over the
+// service's per-address limit, so the one past it is refused with a reason; frames a little over
+// the protocol's bound, so one just past it gets an error reply rather than a closed connection.
+WebSocketLimits webSocketLimits(const RoomServerOptions& options) {
+    WebSocketLimits limits;
+    limits.maxConnections = static_cast<std::size_t>(options.config.maxClients) + 16;
+    limits.maxConnectionsPerAddress = static_cast<std::size_t>(options.config.maxPeersPerAddress) + 1;
+    limits.maxMessageBytes = 4 * kMaxMessageBytes;
+    limits.allowedOrigins = options.webSocketOrigins;
+    return limits;
+}
 
 }  // namespace
 
@@ -60,6 +75,16 @@ bool RoomServer::start(const RoomServerOptions& options, std::string* error) {
     auto transport = EnetTransport::listen(options.bindAddress, options.port, limits, error);
     if (!transport) return false;
     port_ = transport->boundPort();
+    std::unique_ptr<WebSocketTransport> webSocket;
+    if (options.webSocketPort >= 0) {
+        webSocket = WebSocketTransport::listen(
+            options.bindAddress, static_cast<std::uint16_t>(options.webSocketPort),
+            webSocketLimits(options), error);
+        if (!webSocket) return false;
+        webSocketPort_ = webSocket->boundPort();
+        debugLog("server: WebSocket on " + options.bindAddress + ":" +
+                 std::to_string(webSocketPort_));
+    }
     if (options.statusPort >= 0 &&
         !status_.start(
             options.statusBindAddress, static_cast<std::uint16_t>(options.statusPort),
@@ -69,8 +94,8 @@ bool RoomServer::start(const RoomServerOptions& options, std::string* error) {
     debugLog("server: listening on " + options.bindAddress + ":" + std::to_string(port_) +
              ", socket receive buffer " + std::to_string(transport->receiveBufferBytes() / 1024) +
              " KB");
-    thread_ =
-        std::thread([this, t = transport.release(), config = options.config] { run(t, config); });
+    thread_ = std::thread([this, t = transport.release(), w = webSocket.release(),
+                           config = options.config] { run(t, w, config); });
     return true;
 }
 
@@ -90,8 +115,18 @@ void RoomServer::stop() {
     status_.stop();
 }
 
-void RoomServer::run(EnetTransport* raw, const ServerConfig& config) {
-    std::unique_ptr<EnetTransport> transport(raw);
+void RoomServer::run(EnetTransport* rawEnet, WebSocketTransport* rawWebSocket,
+                     const ServerConfig& config) {
+    std::unique_ptr<EnetTransport> enet(rawEnet);
+    std::unique_ptr<WebSocketTransport> webSocket(rawWebSocket);
+    // With both listeners the WebSocket side waits, woken by ENet's socket too.
+    std::optional<ListenerSet> both;
+    Transport* transport = enet.get();
+    if (webSocket) {
+        webSocket->wakeOnReadable(enet->socketHandle());
+        both.emplace(std::vector<Transport*>{enet.get(), webSocket.get()});
+        transport = &*both;
+    }
     RoomService service(*transport, config, stats_);
     TransportEvent event;
     auto nextTick = std::chrono::steady_clock::now();
@@ -109,8 +144,14 @@ void RoomServer::run(EnetTransport* raw, const ServerConfig& config) {
             nextTick = now + std::chrono::milliseconds(kTickMs);
         }
         if (now >= nextSweep) {
-            stats_.handshakes = static_cast<std::int64_t>(transport->sweep().handshakes);
-            const EnetFilterCounts& f = transport->filtered();
+            std::size_t handshakes = enet->sweep().handshakes;
+            if (webSocket) {
+                const WebSocketCounts w = webSocket->counts();
+                handshakes += w.handshakes;
+                stats_.webSocketRefused = static_cast<std::int64_t>(w.refused);
+            }
+            stats_.handshakes = static_cast<std::int64_t>(handshakes);
+            const EnetFilterCounts& f = enet->filtered();
             stats_.droppedCommands =
                 static_cast<std::int64_t>(f.wrongKind + f.empty + f.farAhead + f.overBudget);
             nextSweep = now + std::chrono::milliseconds(kSweepMs);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "server/server_config.h"
 #include "server/server_stats.h"
@@ -18,6 +19,11 @@ namespace village {
 struct RoomServerOptions {
     std::string bindAddress = "127.0.0.1";
     std::uint16_t port = 0;  // 0 takes a free port; see RoomServer::port()
+    // A WebSocket listener beside ENet on the same address, for browsers: -1 for none, 0 for a
+    // free port. Its players meet ENet's in the same rooms.
+    int webSocketPort = -1;
+    // Origins a browser page may connect from; empty allows any.
+    std::vector<std::string> webSocketOrigins;
     int statusPort = -1;     // -1 for none, 0 for a free one
     // The status port answers on loopback unless told otherwise: /stats is for the operator.
     std::string statusBindAddress = "127.0.0.1";
@@ -39,16 +45,19 @@ class RoomServer {
 
     bool running() const { return thread_.joinable(); }
     std::uint16_t port() const { return port_; }
+    std::uint16_t webSocketPort() const { return webSocketPort_; }
     std::uint16_t statusPort() const { return status_.port(); }
     const ServerStats& stats() const { return stats_; }
     // CPU time the serving thread has used, in seconds (benchmarks; 0 when not running).
     double threadCpuSeconds() const;
 
   private:
-    void run(class EnetTransport* transport, const ServerConfig& config);
+    void run(class EnetTransport* enet, class WebSocketTransport* webSocket,
+             const ServerConfig& config);
 
     std::atomic<bool> stopping_{false};
     std::uint16_t port_ = 0;
+    std::uint16_t webSocketPort_ = 0;
     ServerStats stats_;
     StatusHttp status_;
     std::thread thread_;

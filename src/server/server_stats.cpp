@@ -10,7 +10,8 @@ std::string ServerStats::toJson() const {
            ",\"refusals\":" + std::to_string(refusals.load()) +
            ",\"handshakes\":" + std::to_string(handshakes.load()) +
            ",\"dropped_commands\":" + std::to_string(droppedCommands.load()) +
-           ",\"slow_clients_dropped\":" + std::to_string(slowClientsDropped.load()) + "}";
+           ",\"slow_clients_dropped\":" + std::to_string(slowClientsDropped.load()) +
+           ",\"ws_refused\":" + std::to_string(webSocketRefused.load()) + "}";
 }
 
 }  // namespace village

@@ -18,6 +18,9 @@ struct ServerStats {
     // far-ahead reliable sends, and sends past a connection's budget.
     std::atomic<std::int64_t> droppedCommands{0};
     std::atomic<std::int64_t> slowClientsDropped{0};  // send queue past its cap
+    // WebSocket connections closed before the service saw them: past a connection limit, a
+    // bad or foreign upgrade request, or none within the handshake timeout.
+    std::atomic<std::int64_t> webSocketRefused{0};
 
     // One JSON object, for /stats.
     std::string toJson() const;

@@ -80,11 +80,13 @@ ServerProcess::ServerProcess(const std::vector<std::string>& args) {
     }
     unsigned udp = 0;
     int status = 0;
+    int ws = -1;
     auto at = line.find(" udp ");
     if (at != std::string::npos &&
-        std::sscanf(line.c_str() + at, " udp %u status %d", &udp, &status) == 2) {
+        std::sscanf(line.c_str() + at, " udp %u status %d ws %d", &udp, &status, &ws) >= 2) {
         port_ = static_cast<std::uint16_t>(udp);
         statusPort_ = static_cast<std::uint16_t>(status);
+        webSocketPort_ = ws > 0 ? static_cast<std::uint16_t>(ws) : 0;
     }
 }
 

@@ -21,6 +21,8 @@ class ServerProcess {
     bool ok() const { return port_ != 0; }
     std::uint16_t port() const { return port_; }
     std::uint16_t statusPort() const { return statusPort_; }
+    // 0 unless started with --ws-port.
+    std::uint16_t webSocketPort() const { return webSocketPort_; }
     const std::string& logPath() const { return logPath_; }
     // Sends SIGTERM and waits; the exit status, or -1 if it did not stop within the deadline.
     int terminate(std::chrono::milliseconds deadline = std::chrono::seconds(5));
@@ -30,6 +32,7 @@ class ServerProcess {
     int out_ = -1;
     std::uint16_t port_ = 0;
     std::uint16_t statusPort_ = 0;
+    std::uint16_t webSocketPort_ = 0;
     std::string logPath_;
 };
 

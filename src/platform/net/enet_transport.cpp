@@ -269,6 +269,10 @@ std::string EnetTransport::peerAddress(PeerId peer) const {
     return text;
 }
 
+int EnetTransport::socketHandle() const {
+    return static_cast<int>(host_->socket);
+}
+
 std::uint16_t EnetTransport::boundPort() const {
     return host_->address.port;
 }

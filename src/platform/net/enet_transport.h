@@ -72,6 +72,8 @@ class EnetTransport final : public Transport {
     const EnetFilterCounts& filtered() const { return filter_.counts(); }
     // The receive buffer the kernel granted, in bytes.
     int receiveBufferBytes() const;
+    // The UDP socket, for a wait that covers it and another transport at once.
+    int socketHandle() const;
 
   private:
     EnetTransport(_ENetHost* host, const EnetLimits& limits);
