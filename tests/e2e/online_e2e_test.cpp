@@ -167,5 +167,33 @@ TEST_F(OnlineE2E, AKilledPhoneRestartedWithinTheGraceTimeRejoinsAndEndsWithTheSa
     EXPECT_FALSE(fs::exists(seat));  // given up with the match
 }
 
+// What a browser and a desktop do: one phone over WebSocket, the other over ENet, through one
+// server that listens for both.
+TEST(OnlineE2EMixed, APhoneOverWebSocketAndOneOverEnetPlayOneMatchAndAgree) {
+    ServerProcess server({"--ws-port", "0"});
+    ASSERT_TRUE(server.ok());
+    ASSERT_NE(server.webSocketPort(), 0);
+    const fs::path dir = fs::temp_directory_path() / ("online-e2e-mixed-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const auto phone = [&](const std::string& address, const std::string& name,
+                           const std::string& bot) {
+        return std::vector<std::string>{"--server", address, "--name", name, "--room", "mixed",
+                                        "--speed", "8", "--json", "--bot", bot,
+                                        "--max-game-seconds", "400"};
+    };
+    Phone a(phone("ws://127.0.0.1:" + std::to_string(server.webSocketPort()), "alice", "basic"),
+            dir / "a.json");
+    Phone b(phone("127.0.0.1:" + std::to_string(server.port()), "bob", "idle"), dir / "b.json");
+    ASSERT_EQ(a.wait(), 0);
+    ASSERT_EQ(b.wait(), 0);
+    const json sa = a.summary(), sb = b.summary();
+    fs::remove_all(dir);
+    ASSERT_FALSE(sa.is_discarded());
+    ASSERT_FALSE(sb.is_discarded());
+    EXPECT_EQ(sa["outcome"], "win");
+    EXPECT_EQ(sb["outcome"], "defeat");
+    EXPECT_EQ(comparable(sa), comparable(sb)) << sa.dump() << "\n" << sb.dump();
+}
+
 }  // namespace
 }  // namespace village

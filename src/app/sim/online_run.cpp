@@ -15,7 +15,7 @@
 #include "online/matchStart.h"
 #include "platform/base/decimal_text.h"
 #include "platform/base/game_events.h"
-#include "platform/net/enet_transport.h"
+#include "platform/net/server_address.h"
 #include "platform/scene/engine.h"
 
 namespace village {
@@ -25,8 +25,7 @@ using nlohmann::json;
 
 struct OnlineOptions {
     std::vector<std::string> bots;  // two names: the loopback match
-    std::string host;
-    std::uint16_t port = 0;
+    std::optional<ServerAddress> server;
     std::string name = "player";
     std::string room = "Room 1";
     std::string bot = "basic";
@@ -66,16 +65,12 @@ std::optional<OnlineOptions> parse(const std::vector<std::string>& args, std::st
             }
             o.bots = {v.substr(0, comma), v.substr(comma + 1)};
         } else if (a == "--server") {
-            const std::string v = args[++i];
-            const auto colon = v.rfind(':');
-            double port = 0;
-            if (colon == std::string::npos || colon == 0 || !number(v.substr(colon + 1), &port) ||
-                port < 1 || port > 65535 || port != static_cast<int>(port)) {
-                *error = "--server takes HOST:PORT";
+            std::string why;
+            o.server = parseServerAddress(args[++i], &why);
+            if (!o.server) {
+                *error = "--server: " + why;
                 return std::nullopt;
             }
-            o.host = v.substr(0, colon);
-            o.port = static_cast<std::uint16_t>(port);
         } else if (a == "--name") {
             o.name = args[++i];
         } else if (a == "--room") {
@@ -106,7 +101,7 @@ std::optional<OnlineOptions> parse(const std::vector<std::string>& args, std::st
             return std::nullopt;
         }
     }
-    if (o.bots.empty() && o.host.empty()) {
+    if (o.bots.empty() && !o.server) {
         *error = "play online needs --bots A,B or --server HOST:PORT";
         return std::nullopt;
     }
@@ -119,7 +114,8 @@ std::optional<OnlineOptions> parse(const std::vector<std::string>& args, std::st
 
 const char* kUsage =
     "  village-sim play online --bots A,B [--seed S] [--max-game-seconds T] [--json]\n"
-    "  village-sim play online --server HOST:PORT --name N --room R (--bot B | --script F)\n"
+    "  village-sim play online --server (HOST:PORT | ws://HOST:PORT) --name N --room R\n"
+    "      (--bot B | --script F)\n"
     "      [--events F] [--profile DIR] [--rejoin] [--speed X] [--leave-at T]\n"
     "      [--max-game-seconds T] [--json]\n";
 
@@ -162,8 +158,7 @@ int runLoopback(const OnlineOptions& o, std::ostream& out, std::ostream& err) {
 // Frames of one phone, paced so that its play keeps step with the wall clock at `speed`.
 int runAgainstServer(const OnlineOptions& o, std::ostream& out, std::ostream& err) {
     std::string error;
-    EnetLimits limits;
-    std::unique_ptr<EnetTransport> transport = EnetTransport::client(limits, &error);
+    std::unique_ptr<Transport> transport = clientTransportFor(*o.server, &error);
     if (!transport) {
         err << "village-sim: " << error << "\n";
         return 1;
@@ -199,7 +194,7 @@ int runAgainstServer(const OnlineOptions& o, std::ostream& out, std::ostream& er
             events << line.dump() << "\n";
         });
     }
-    if (!side.start(o.host, o.port, o.rejoin, &error)) {
+    if (!side.start(o.server->host, o.server->port, o.rejoin, &error)) {
         err << "village-sim: " << error << "\n";
         return 1;
     }
