@@ -247,7 +247,10 @@ TEST_F(WebSocketE2eTest, PlayersOfBothTransportsShareARoomItsCallsAndItsRules) {
 
     wes->net->disconnect();
     ASSERT_TRUE(settle({wes.get(), eve.get()}, [&] { return eve->rec.saw("left 1"); }));
-    EXPECT_THAT(stats(server), HasSubstr("\"rooms\":1,\"clients\":1"));
+    EXPECT_TRUE(waitUntil(  // the leave comes before the connection's end
+        [&] { return stats(server).find("\"rooms\":1,\"clients\":1,") != std::string::npos; },
+        [&] { eve->net->service(5); }))
+        << stats(server);
 }
 
 TEST_F(WebSocketE2eTest, UpgradeRequestsAreCheckedBeforeTheServiceSeesThem) {
