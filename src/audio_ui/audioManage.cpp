@@ -50,6 +50,7 @@ void audioManage::awake() {
         player.volume = s.volume;
         player.pitch = s.pitch;
         player.loop = s.loop;
+        if (s.name == "theme") player.channel = AudioChannel::Music;
         s.source = &player;
     }
 }

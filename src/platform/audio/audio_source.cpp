@@ -12,7 +12,7 @@ void AudioSource::play() {
     AudioDevice* d = device();
     if (!d) return;
     if (voice_.id.valid()) d->stop(voice_.id);
-    voice_.id = d->play(d->clip(clip), volume, pitch, loop);
+    voice_.id = d->play(d->clip(clip), volume, pitch, loop, channel);
 }
 
 void AudioSource::stop() {
@@ -40,6 +40,7 @@ void AudioSource::visit(Fields& f) {
     f("volume", volume);
     f("pitch", pitch);
     f("loop", loop);
+    f("channel", channel);
 }
 
 }  // namespace village

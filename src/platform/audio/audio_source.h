@@ -16,6 +16,7 @@ class AudioSource : public Behaviour {
     float volume = 1;  // 0 to 1
     float pitch = 1;   // playback-rate factor
     bool loop = false;
+    AudioChannel channel = AudioChannel::Sound;  // whose level the player's slider sets
 
     // From the clip's first sample; a voice still playing is stopped first.
     void play();

@@ -36,12 +36,14 @@ std::size_t RecordingAudio::clipLength(ClipId clip) const {
     return clips_[static_cast<std::size_t>(clip.value)].samples;
 }
 
-VoiceId RecordingAudio::play(ClipId clip, float volume, float pitch, bool loop) {
+VoiceId RecordingAudio::play(ClipId clip, float volume, float pitch, bool loop,
+                             AudioChannel channel) {
     if (!clip.valid() || static_cast<std::size_t>(clip.value) >= clips_.size()) return {};
     pitch = usablePitch(pitch);
-    Voice voice{clip,  clampVolume(volume),
-                pitch, loop,
-                false, now_ + static_cast<double>(clipLength(clip)) / (sampleRate_ * pitch)};
+    Voice voice{clip,    clampVolume(volume),
+                pitch,   loop,
+                channel, false,
+                now_ + static_cast<double>(clipLength(clip)) / (sampleRate_ * pitch)};
     VoiceId id{nextVoice_++};
     voices_[id.value] = voice;
     record(AudioEvent::Kind::Play, id, voice);
@@ -62,9 +64,16 @@ void RecordingAudio::setVolume(VoiceId voice, float volume) {
     record(AudioEvent::Kind::Volume, voice, it->second);
 }
 
+void RecordingAudio::gainChanged(AudioChannel channel) {
+    for (const auto& [id, voice] : voices_)
+        if (voice.channel == channel && isPlaying(VoiceId{id}))
+            record(AudioEvent::Kind::Volume, VoiceId{id}, voice);
+}
+
 void RecordingAudio::record(AudioEvent::Kind kind, VoiceId id, const Voice& voice) {
     events_.push_back({kind, id, clips_[static_cast<std::size_t>(voice.clip.value)].name,
-                       voice.volume, voice.pitch, voice.loop});
+                       voice.volume, voice.pitch, voice.loop, voice.channel,
+                       heard(voice.volume, voice.channel)});
 }
 
 bool RecordingAudio::isPlaying(VoiceId voice) const {
@@ -87,6 +96,11 @@ std::vector<std::string> RecordingAudio::played() const {
 float RecordingAudio::volume(VoiceId voice) const {
     auto it = voices_.find(voice.value);
     return it == voices_.end() ? 0 : it->second.volume;
+}
+
+float RecordingAudio::heardVolume(VoiceId voice) const {
+    auto it = voices_.find(voice.value);
+    return it == voices_.end() ? 0 : heard(it->second.volume, it->second.channel);
 }
 
 }  // namespace village

@@ -118,7 +118,7 @@ SdlAudio::Chunk* SdlAudio::chunkFor(Clip& clip, int pitch) {
     return raw;
 }
 
-VoiceId SdlAudio::play(ClipId id, float volume, float pitch, bool loop) {
+VoiceId SdlAudio::play(ClipId id, float volume, float pitch, bool loop, AudioChannel part) {
     if (!id.valid() || id.value >= static_cast<int>(clips_.size())) return {};
     if (!(pitch > 0) || !std::isfinite(pitch)) pitch = 1;
     // Hundredths are finer than the ear tells apart and keep the copies per clip few.
@@ -134,16 +134,16 @@ VoiceId SdlAudio::play(ClipId id, float volume, float pitch, bool loop) {
         return voice;
     }
     // The volume first, so the voice never starts at the channel's previous one.
-    Mix_Volume(channel, mixVolume(volume));
+    Mix_Volume(channel, mixVolume(heard(volume, part)));
     if (Mix_PlayChannel(channel, chunk->chunk, loop ? -1 : 0) < 0) return voice;
-    channelVoice_[static_cast<std::size_t>(channel)] = voice;
+    channelVoice_[static_cast<std::size_t>(channel)] = {voice, part, volume};
     return voice;
 }
 
 int SdlAudio::channelOf(VoiceId voice) const {
     if (!voice.valid()) return -1;
     for (int ch = 0; ch < kChannels; ++ch)
-        if (channelVoice_[static_cast<std::size_t>(ch)] == voice) return ch;
+        if (channelVoice_[static_cast<std::size_t>(ch)].voice == voice) return ch;
     return -1;
 }
 
@@ -156,7 +156,18 @@ void SdlAudio::stop(VoiceId voice) {
 
 void SdlAudio::setVolume(VoiceId voice, float volume) {
     const int ch = channelOf(voice);
-    if (ch >= 0 && Mix_Playing(ch)) Mix_Volume(ch, mixVolume(volume));
+    if (ch < 0 || !Mix_Playing(ch)) return;
+    Playing& p = channelVoice_[static_cast<std::size_t>(ch)];
+    p.volume = volume;
+    Mix_Volume(ch, mixVolume(heard(volume, p.part)));
+}
+
+void SdlAudio::gainChanged(AudioChannel part) {
+    for (int ch = 0; ch < kChannels; ++ch) {
+        const Playing& p = channelVoice_[static_cast<std::size_t>(ch)];
+        if (p.voice.valid() && p.part == part && Mix_Playing(ch))
+            Mix_Volume(ch, mixVolume(heard(p.volume, p.part)));
+    }
 }
 
 bool SdlAudio::isPlaying(VoiceId voice) const {

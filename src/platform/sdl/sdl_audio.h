@@ -25,7 +25,8 @@ class SdlAudio final : public AudioDevice {
     int sampleRate() const override { return rate_; }
     ClipId registerClip(const std::string& name, std::vector<std::int16_t> samples) override;
     ClipId clip(const std::string& name) const override;
-    VoiceId play(ClipId clip, float volume, float pitch, bool loop) override;
+    VoiceId play(ClipId clip, float volume, float pitch, bool loop,
+                 AudioChannel channel = AudioChannel::Sound) override;
     void stop(VoiceId voice) override;
     void setVolume(VoiceId voice, float volume) override;
     bool isPlaying(VoiceId voice) const override;
@@ -44,12 +45,19 @@ class SdlAudio final : public AudioDevice {
     Chunk* chunkFor(Clip& clip, int pitchHundredths);
     void release(Clip& clip);
     int channelOf(VoiceId voice) const;
+    void gainChanged(AudioChannel channel) override;
 
     int rate_ = 44100;
     int deviceChannels_ = 2;
     std::vector<Clip> clips_;
     std::map<std::string, int> byName_;
-    std::vector<VoiceId> channelVoice_ = std::vector<VoiceId>(kChannels);
+    // What plays on each mixer channel: the voice, its part of the mix and its own volume.
+    struct Playing {
+        VoiceId voice;
+        AudioChannel part = AudioChannel::Sound;
+        float volume = 0;
+    };
+    std::vector<Playing> channelVoice_ = std::vector<Playing>(kChannels);
     std::uint32_t nextVoice_ = 1;
 };
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace village {
 namespace {
 
@@ -74,6 +76,37 @@ TEST_F(RecordingAudioTest, OneShotsPlayForTheirLengthAtTheirPitchLoopsUntilStopp
     audio.stop(normal);
     audio.setVolume(fast, 0.5f);
     EXPECT_FALSE(audio.isPlaying(normal));
+}
+
+TEST_F(RecordingAudioTest, ChannelGainsScaleTheirOwnVoicesPlayingAndToCome) {
+    const VoiceId music = audio.play(theme, 0.3f, 1, true, AudioChannel::Music);
+    const VoiceId effect = audio.play(beep, 1, 1, true);
+    audio.clearEvents();
+
+    audio.setChannelGain(AudioChannel::Music, 0.5f);
+    // Only the music's voice is told, and its own volume is left as the game set it.
+    ASSERT_EQ(audio.events().size(), 1u);
+    EXPECT_EQ(audio.events()[0].voice, music);
+    EXPECT_FLOAT_EQ(audio.events()[0].volume, 0.3f);
+    EXPECT_FLOAT_EQ(audio.events()[0].heard, 0.15f);
+    EXPECT_FLOAT_EQ(audio.heardVolume(effect), 1);
+
+    audio.setChannelGain(AudioChannel::Sound, 0.25f);
+    audio.setVolume(music, 0);  // the music switch still silences it under any gain
+    EXPECT_FLOAT_EQ(audio.heardVolume(music), 0);
+    audio.setVolume(music, 0.3f);
+    EXPECT_FLOAT_EQ(audio.heardVolume(music), 0.15f);
+    const VoiceId later = audio.play(beep, 1, 1, false);
+    EXPECT_FLOAT_EQ(audio.events().back().heard, 0.25f);
+    EXPECT_FLOAT_EQ(audio.heardVolume(later), 0.25f);
+
+    // Out of range and not a number are held to 0 … 1.
+    const std::pair<float, float> gains[] = {{2, 1}, {-1, 0}, {NAN, 0}, {0.75f, 0.75f}};
+    for (const auto& [given, kept] : gains) {
+        audio.setChannelGain(AudioChannel::Sound, given);
+        EXPECT_FLOAT_EQ(audio.channelGain(AudioChannel::Sound), kept) << given;
+    }
+    EXPECT_FLOAT_EQ(audio.channelGain(AudioChannel::Music), 0.5f);
 }
 
 TEST_F(RecordingAudioTest, UnknownClipsPlayNothing) {

@@ -2,6 +2,7 @@
 // so voices start, end and stop as on a sound card.
 #include "platform/sdl/sdl_audio.h"
 
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -38,6 +39,24 @@ class SdlAudioTest : public ::testing::Test {
     }
     std::shared_ptr<SdlAudio> audio;
 };
+
+TEST_F(SdlAudioTest, ChannelGainsReachTheMixer) {
+    const ClipId hum = audio->registerClip("hum", tone(0.05));
+    // Voices take the first free mixer channels, in order.
+    const VoiceId music = audio->play(hum, 1, 1, true, AudioChannel::Music);
+    const VoiceId effect = audio->play(hum, 0.5f, 1, true);
+    ASSERT_TRUE(audio->isPlaying(music) && audio->isPlaying(effect));
+    EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME);
+    audio->setChannelGain(AudioChannel::Music, 0.5f);
+    EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME / 2);
+    EXPECT_EQ(Mix_Volume(1, -1), MIX_MAX_VOLUME / 2) << "the sound's voice keeps its own volume";
+    audio->setVolume(music, 0.5f);
+    EXPECT_EQ(Mix_Volume(0, -1), MIX_MAX_VOLUME / 4);
+    audio->setChannelGain(AudioChannel::Sound, 0);
+    EXPECT_EQ(Mix_Volume(1, -1), 0);
+    audio->stop(music);
+    audio->stop(effect);
+}
 
 TEST_F(SdlAudioTest, VoicesPlayThroughStopAndLoop) {
     const ClipId blip = audio->registerClip("blip", tone(0.05));
