@@ -6,12 +6,14 @@
 #include "platform/sdl/modal.h"
 #include "platform/sdl/painter.h"
 #include "platform/ui/button.h"
+#include "platform/ui/interface_zoom.h"
 #include "platform/ui/joystick.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/raw_image.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/text_field.h"
+#include "platform/ui/value_slider.h"
 
 namespace village {
 namespace {
@@ -63,21 +65,23 @@ void UiDrawer::draw(const Scene& scene, const Letterbox& box) {
 
 void UiDrawer::drawObject(const GameObject& obj, const Letterbox& box) {
     const float scale = box.scale();
+    const InterfaceZoom& zoom = InterfaceZoom::screen();
+    auto place = [&](const Widget& w) { return box.toWindow(zoom.shown(w, w.rect)); };
     bool hasPicture = false;
     for (const auto& b : obj.behaviours()) {
         if (!shows(b.get())) continue;
         if (auto* panel = dynamic_cast<const Panel*>(b.get())) {
             painter_.roundedRect(box.toWindow(panel->rect), 18 * scale, panel->color);
         } else if (auto* image = dynamic_cast<const Image*>(b.get())) {
-            drawImage(*image, box.toWindow(image->rect), 14 * scale);
+            drawImage(*image, place(*image), 14 * scale);
             hasPicture = true;
         } else if (auto* raw = dynamic_cast<const RawImage*>(b.get())) {
-            const PixelRect r = box.toWindow(raw->rect);
+            const PixelRect r = place(*raw);
             if (!raw->texture || !pictures_ || !pictures_(raw->texture, r, raw->color))
                 painter_.fillRect(r, raw->color);
             hasPicture = true;
         } else if (auto* slider = dynamic_cast<const Slider*>(b.get())) {
-            const PixelRect r = box.toWindow(slider->rect);
+            const PixelRect r = place(*slider);
             const float radius = r.h / 2;
             painter_.roundedRect(r, radius, slider->backgroundColor);
             const float inset = std::max(2.0f, r.h * 0.12f);
@@ -85,9 +89,11 @@ void UiDrawer::drawObject(const GameObject& obj, const Letterbox& box) {
                            r.h - 2 * inset};
             painter_.roundedRect(fill, fill.h / 2, slider->fillColor);
         } else if (auto* field = dynamic_cast<const TextField*>(b.get())) {
-            drawField(*field, box.toWindow(field->rect), scale);
+            drawField(*field, place(*field), scale * zoom.factor(*field));
+        } else if (auto* drag = dynamic_cast<const ValueSlider*>(b.get())) {
+            drawValueSlider(*drag, place(*drag), scale * zoom.factor(*drag));
         } else if (auto* stick = dynamic_cast<const Joystick*>(b.get())) {
-            const PixelRect r = box.toWindow(stick->rect);
+            const PixelRect r = place(*stick);
             const Vec2 c{r.x + r.w / 2, r.y + r.h / 2};
             const float radius = r.w / 2;
             painter_.circle(c, radius, {0, 0, 0, 0.28f});
@@ -99,12 +105,13 @@ void UiDrawer::drawObject(const GameObject& obj, const Letterbox& box) {
     }
     for (const auto& b : obj.behaviours()) {
         if (auto* button = dynamic_cast<const Button*>(b.get()); shows(button))
-            drawButton(*button, box.toWindow(button->rect), hasPicture, scale);
+            drawButton(*button, place(*button), hasPicture, scale * zoom.factor(*button));
     }
     for (const auto& b : obj.behaviours()) {
         if (auto* text = dynamic_cast<const Text*>(b.get()); shows(text)) {
-            painter_.text(text->text, static_cast<float>(text->fontSize) * scale, text->color,
-                          box.toWindow(text->rect), alignOf(text->alignment));
+            painter_.text(text->text,
+                          static_cast<float>(text->fontSize) * scale * zoom.factor(*text),
+                          text->color, place(*text), alignOf(text->alignment));
         }
     }
 }
@@ -129,6 +136,19 @@ void UiDrawer::drawField(const TextField& field, const PixelRect& r, float scale
         painter_.fillRect({x, r.y + r.h * 0.2f, std::max(2.0f, 3 * scale), r.h * 0.6f},
                           field.color);
     }
+}
+
+void UiDrawer::drawValueSlider(const ValueSlider& slider, const PixelRect& r, float scale) {
+    const float share = slider.normalizedValue();
+    painter_.roundedRect(r, r.h / 2, slider.backgroundColor);
+    if (share > 0)
+        painter_.roundedRect({r.x, r.y, std::max(r.h, r.w * share), r.h}, r.h / 2,
+                             slider.fillColor);
+    const Vec2 knob{r.x + r.w * share, r.y + r.h / 2};
+    const float radius = slider.knobSize() * scale / 2;
+    painter_.circle({knob.x, knob.y + 4 * scale}, radius, {0, 0, 0, 0.35f});
+    painter_.circle(knob, radius, slider.interactable ? slider.knobColor : kDisabledVeil);
+    painter_.ring(knob, radius, std::max(2.0f, 5 * scale), shade(slider.fillColor, 0.6f));
 }
 
 void UiDrawer::drawImage(const Image& image, const PixelRect& r, float radius) {

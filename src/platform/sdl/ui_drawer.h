@@ -18,6 +18,7 @@ class GameObject;
 class Painter;
 class Scene;
 class TextField;
+class ValueSlider;
 
 // Pictures for images that name a sprite; answers false when it has none of that name.
 using SpriteImageDrawer =
@@ -41,6 +42,7 @@ class UiDrawer {
     void drawObject(const GameObject& obj, const Letterbox& box);
     void drawImage(const Image& image, const PixelRect& r, float radius);
     void drawField(const TextField& field, const PixelRect& r, float scale);
+    void drawValueSlider(const ValueSlider& slider, const PixelRect& r, float scale);
     void drawButton(const Button& button, const PixelRect& r, bool hasPicture, float scale);
 
     Painter& painter_;

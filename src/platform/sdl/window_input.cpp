@@ -7,9 +7,11 @@
 #include "platform/scene/scene.h"
 #include "platform/sdl/modal.h"
 #include "platform/ui/button.h"
+#include "platform/ui/interface_zoom.h"
 #include "platform/ui/joystick.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/touch_input.h"
+#include "platform/ui/value_slider.h"
 
 namespace village {
 namespace {
@@ -57,13 +59,15 @@ Button* WindowInput::buttonAt(const Scene& scene, Vec2 p) {
     float nearest = 0;
     const auto buttons = scene.findAll<Button>();
     const GameObject* modal = topModal(scene);
+    const InterfaceZoom& zoom = InterfaceZoom::screen();
     // The last one drawn is on top.
     for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
         Button* b = *it;
         if (!b->enabled() || (modal && !within(b->gameObject(), *modal))) continue;
-        if (b->rect.contains(p)) return b;
-        if (withinReach(b->rect, p)) {
-            const float d = Vec2::distance(b->rect.center(), p);
+        const Vec2 at = zoom.toLayout(*b, p);
+        if (b->rect.contains(at)) return b;
+        if (withinReach(b->rect, at)) {
+            const float d = Vec2::distance(b->rect.center(), at);
             if (!near || d < nearest) {
                 near = b;
                 nearest = d;
@@ -71,6 +75,18 @@ Button* WindowInput::buttonAt(const Scene& scene, Vec2 p) {
         }
     }
     return near;
+}
+
+ValueSlider* WindowInput::sliderAt(const Scene& scene, Vec2 p) {
+    const auto sliders = scene.findAll<ValueSlider>();
+    const GameObject* modal = topModal(scene);
+    for (auto it = sliders.rbegin(); it != sliders.rend(); ++it) {
+        ValueSlider* s = *it;
+        if (s->enabled() && s->interactable && (!modal || within(s->gameObject(), *modal)) &&
+            s->touchArea().contains(InterfaceZoom::screen().toLayout(*s, p)))
+            return s;
+    }
+    return nullptr;
 }
 
 bool WindowInput::pause(Scene& scene) {
@@ -93,7 +109,8 @@ Button* WindowInput::shortcutButton(const Scene& scene, const std::string& key) 
 TextField* WindowInput::fieldAt(const Scene& scene, Vec2 p) {
     const GameObject* modal = topModal(scene);
     for (TextField* f : scene.findAll<TextField>())
-        if (f->enabled() && f->rect.contains(p) && (!modal || within(f->gameObject(), *modal)))
+        if (f->enabled() && f->rect.contains(InterfaceZoom::screen().toLayout(*f, p)) &&
+            (!modal || within(f->gameObject(), *modal)))
             return f;
     return nullptr;
 }
@@ -135,6 +152,7 @@ void WindowInput::apply(Scene& scene) {
 
 void WindowInput::handle(Scene& scene, const InputEvent& e) {
     TouchInput& touches = TouchInput::device();
+    const InterfaceZoom& zoom = InterfaceZoom::screen();
     switch (e.kind) {
         case InputEvent::Kind::Press: {
             // The keyboard follows the taps: to the field tapped, away from it otherwise.
@@ -148,12 +166,14 @@ void WindowInput::handle(Scene& scene, const InputEvent& e) {
             touches.press(e.finger, e.position);
             Finger f{e.finger, e.position};
             for (Joystick* stick : scene.findAll<Joystick>()) {
-                if (stick->enabled() && stick->rect.contains(e.position)) {
+                if (stick->enabled() && stick->rect.contains(zoom.toLayout(*stick, e.position))) {
                     f.stick = stick;
-                    stick->drag(e.position);
+                    stick->drag(zoom.toLayout(*stick, e.position));
                 }
             }
-            if (!f.stick) {
+            if (!f.stick && (f.slider = sliderAt(scene, e.position)))
+                f.slider->drag(zoom.toLayout(*f.slider, e.position));
+            if (!f.stick && !f.slider) {
                 f.button = buttonAt(scene, e.position);
                 if (f.button && !usable(*f.button)) f.button = nullptr;
             }
@@ -162,7 +182,7 @@ void WindowInput::handle(Scene& scene, const InputEvent& e) {
             // field does not pan with it, nor with a finger on the joystick.
             const bool onInterface = f.button || buttonAt(scene, e.position);
             f.travel = onInterface ? kTapSlop * 100 : 0;
-            if (onInterface || f.stick) touches.holdForInterface(e.finger);
+            if (onInterface || f.stick || f.slider) touches.holdForInterface(e.finger);
             fingers_.push_back(f);
             break;
         }
@@ -170,7 +190,10 @@ void WindowInput::handle(Scene& scene, const InputEvent& e) {
             touches.move(e.finger, e.position);
             if (Finger* f = finger(e.finger)) {
                 f->travel = std::max(f->travel, Vec2::distance(f->start, e.position));
-                if (f->stick && stillThere(scene, f->stick)) f->stick->drag(e.position);
+                if (f->stick && stillThere(scene, f->stick))
+                    f->stick->drag(zoom.toLayout(*f->stick, e.position));
+                if (f->slider && stillThere(scene, f->slider))
+                    f->slider->drag(zoom.toLayout(*f->slider, e.position));
             }
             break;
         }
@@ -181,10 +204,12 @@ void WindowInput::handle(Scene& scene, const InputEvent& e) {
             Finger* f = finger(e.finger);
             if (!f) break;
             if (f->stick && stillThere(scene, f->stick)) f->stick->release();
+            if (f->slider && stillThere(scene, f->slider)) f->slider->release();
             if (!canceled && f->button && stillThere(scene, f->button) &&
                 buttonAt(scene, e.position) == f->button)
                 f->button->press();
-            else if (!canceled && !f->stick && !f->button && f->travel < kTapSlop && onWorldTap)
+            else if (!canceled && !f->stick && !f->slider && !f->button && f->travel < kTapSlop &&
+                     onWorldTap)
                 onWorldTap(e.position);
             std::erase_if(fingers_, [&](const Finger& g) { return g.id == e.finger; });
             break;
@@ -223,6 +248,7 @@ void WindowInput::handle(Scene& scene, const InputEvent& e) {
             for (Finger& f : fingers_) {
                 touches.release(f.id, f.start, true);
                 if (f.stick && stillThere(scene, f.stick)) f.stick->release();
+                if (f.slider && stillThere(scene, f.slider)) f.slider->release();
             }
             fingers_.clear();
             break;

@@ -3,6 +3,7 @@
 //   - fingers and the mouse (the mouse drives the first touch) feed TouchInput;
 //   - a finger lifted over the button it came down on presses it (hit areas grow to a fingertip);
 //   - a finger that comes down on the joystick steers it until it lifts; arrow keys steer it too;
+//   - a finger that comes down on a slider drags it until it lifts;
 //   - a short tap on the field goes to `onWorldTap` (reference pixels);
 //   - a key presses the shown button whose shortcut it is; Escape pauses through the scene's
 //     "pauseGame" button, and on a modal screen (modal.h) presses its "Esc" button (resume);
@@ -26,6 +27,7 @@ class Button;
 class Joystick;
 class Scene;
 class TextField;
+class ValueSlider;
 
 struct InputEvent {
     enum class Kind { Press, Move, Release, Cancel, Key, FocusLost, Text };
@@ -58,6 +60,8 @@ class WindowInput {
     static Button* shortcutButton(const Scene& scene, const std::string& key);
     // The shown text field under `p`, or null.
     static TextField* fieldAt(const Scene& scene, Vec2 p);
+    // The slider a finger at `p` would take, on top first, or null.
+    static ValueSlider* sliderAt(const Scene& scene, Vec2 p);
 
   private:
     struct Finger {
@@ -66,6 +70,7 @@ class WindowInput {
         float travel = 0;
         Button* button = nullptr;  // checked against the scene before use
         Joystick* stick = nullptr;
+        ValueSlider* slider = nullptr;
     };
     void handle(Scene& scene, const InputEvent& e);
     Finger* finger(long long id);
