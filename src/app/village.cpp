@@ -47,6 +47,7 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/settings/settings.h"
 #include "scenes/registry.h"
+#include "scenes/settings_prefs.h"
 #include "server/room_server.h"
 #include "services/adShow.h"
 #include "services/outside_services.h"
@@ -380,6 +381,7 @@ int main(int argc, char** argv) {
     }
 
     window->attach(engine);
+    village::applyPlayerPrefs(engine);  // sound levels, interface size, full screen
     if (!o.stateFile.empty()) {
         engine.addSystem(village::FramePhase::Render, [&engine, path = o.stateFile] {
             if (engine.time().frameCount() % 10 == 0) writeState(path, gameState(engine));

@@ -39,7 +39,8 @@ constexpr std::array kTable{
     entry(minerskinstr), entry(swordskinstr), entry(archerskinstr),  entry(spearskinstr),
     entry(spin),         entry(totaltime),    entry(update),         entry(date),
     entry(todate),       entry(getReward),    entry(review),         entry(music),
-    entry(sound),        entry(Playgame),     entry(googlePlaygame),
+    entry(sound),        entry(Playgame),     entry(googlePlaygame), entry(musicVolume),
+    entry(soundVolume),  entry(fullScreen),   entry(uiScale),
 };
 
 enum class Parsed { Ok, NotANumber, OutOfRange };

@@ -112,6 +112,13 @@ inline constexpr IntKey sound{"sound", 1};
 inline constexpr IntKey Playgame{"Playgame", 0};
 inline constexpr IntKey googlePlaygame{"googlePlaygame", 0};
 
+// The settings screen: the music and sound levels in percent (a gain under the two switches
+// above, which keep their own keys), full screen (desktop) and the interface's size in percent.
+inline constexpr IntKey musicVolume{"musicVolume", 100, 0, 100};
+inline constexpr IntKey soundVolume{"soundVolume", 100, 0, 100};
+inline constexpr IntKey fullScreen{"fullScreen", 0, 0, 1};
+inline constexpr IntKey uiScale{"uiScale", 100, 100, 150};
+
 int get(const Settings& s, const IntKey& k);
 float get(const Settings& s, const FloatKey& k);
 std::string get(const Settings& s, const StringKey& k);

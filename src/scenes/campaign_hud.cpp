@@ -7,6 +7,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/panel.h"
 #include "scenes/services_menu.h"
+#include "scenes/settings_screen.h"
 #include "scenes/sound_switches.h"
 
 namespace village {
@@ -144,9 +145,10 @@ CampaignHud buildCampaignHud(Scene& scene, spondAll& hub, back& retreat, mainMen
         .bind(menu, "restartGame");
     button(scene, "quit", box(760, 700, 400, 110), "MENU", "Q", hud.pauseMenu).bind(menu, "Quit");
     // The menu's switches, so that a level can be quietened without leaving it.
-    WidgetLayout music{box(820, 850, 120, 120), 36, "MUSIC", "M"};
-    WidgetLayout sound{box(980, 850, 120, 120), 36, "SOUND", "N"};
+    WidgetLayout music{box(680, 850, 120, 120), 36, "MUSIC", "M"};
+    WidgetLayout sound{box(830, 850, 120, 120), 36, "SOUND", "N"};
     addSoundSwitches(scene, music, sound, hud.pauseMenu);
+    settingsButton(scene, buildSettingsScreen(scene), box(980, 860, 300, 110), hud.pauseMenu);
 
     hud.winMenu = &panel(scene, "win menu", "VICTORY", {0.05f, 0.2f, 0.05f, 0.75f});
     const char* rewards[] = {"COINS", "GEMS", "UPGRADE POINTS"};

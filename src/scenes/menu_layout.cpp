@@ -59,6 +59,7 @@ std::optional<MenuLayout> loadMenuLayout(const std::string& path, std::string* e
         m.duel = readWidget(doc, "menu", "duel");
         m.music = readWidget(doc, "menu", "music");
         m.sound = readWidget(doc, "menu", "sound");
+        m.settings = readWidget(doc, "menu", "settings");
         m.upgrades = readWidget(doc, "menu", "upgrades");
         m.shop = readWidget(doc, "menu", "shop");
         m.skins = readWidget(doc, "menu", "skins");

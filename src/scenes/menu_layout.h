@@ -21,7 +21,7 @@ struct WidgetLayout {
 struct MenuLayout {
     WidgetLayout loadingScreen, loadingBar, loadingPercent;
     WidgetLayout points, coins, gems;
-    WidgetLayout campaign, duel, music, sound;
+    WidgetLayout campaign, duel, music, sound, settings;
     WidgetLayout upgrades, shop, skins, daily, wheel;  // the buttons opening the home's panels
     // Free places on the menu for buttons that other features add, in the order to take them:
     // the first beside the play buttons, then along the bottom.

@@ -1,3 +1,4 @@
+#include "audio_ui/audioManage.h"
 #include "control/iapPanel.h"
 #include "core/colletion.h"
 #include "core/keys.h"
@@ -13,6 +14,7 @@
 #include "scenes/menu_panels.h"
 #include "scenes/scene_parts.h"
 #include "scenes/services_menu.h"
+#include "scenes/settings_screen.h"
 #include "scenes/sound_switches.h"
 
 namespace village {
@@ -42,7 +44,9 @@ void playButton(Scene& scene, const char* name, const WidgetLayout& w, load& loa
 
 }  // namespace
 
-void buildMenuScene(Scene& scene, const MenuLayout& layout) {
+void buildMenuScene(Scene& scene, const MenuLayout& layout, const std::vector<sound>& sounds) {
+    // Without it (a game started on the menu) the switches would have nothing to show.
+    if (!audioManage::instance) scene.createObject("audio").addComponent<audioManage>().sounds = sounds;
     colletion& wallet = scene.createObject("wallet").addComponent<colletion>();
     wallet.coinTxt = addLabel(scene, "coins", layout.coins);
     wallet.gemsTxt = addLabel(scene, "gems", layout.gems);
@@ -75,6 +79,8 @@ void buildMenuScene(Scene& scene, const MenuLayout& layout) {
     openButton(scene, "skins", layout.skins, skins);
     openButton(scene, "daily", layout.daily, calendar.gameObject(), [&calendar] { calendar.open(); });
     openButton(scene, "wheel", layout.wheel, wheel.gameObject(), [&wheel] { wheel.loadSpins(); });
+
+    settingsButton(scene, buildSettingsScreen(scene), layout.settings.rect);
 
     // Last, so that it shows over every panel.
     iapPanel& message = buildMessagePanel(scene);

@@ -24,11 +24,11 @@ bool registerScenes(SceneLoader& loader, const std::string& dataDir, std::string
     std::vector<std::string> soundErrors;
     std::vector<sound> sounds = loadSoundTable(dataDir + "/sounds.json", &soundErrors);
     for (const std::string& e : soundErrors) debugLog(e);
-    loader.add(0, "start", [layout = *layout, sounds = std::move(sounds)](Scene& s) {
+    loader.add(0, "start", [layout = *layout, sounds](Scene& s) {
         buildStartScene(s, layout, sounds);
     });
-    loader.add(1, "menu", [layout = *layout](Scene& s) {
-        buildMenuScene(s, layout);
+    loader.add(1, "menu", [layout = *layout, sounds = std::move(sounds)](Scene& s) {
+        buildMenuScene(s, layout, sounds);
         dressMenu(s);
     });
     loader.add(2, "campaign", [layout = *layout](Scene& s) {

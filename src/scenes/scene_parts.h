@@ -13,8 +13,9 @@ namespace village {
 
 // Build number 0: the loading screen, the boot loader, the managers that live on, the play clock.
 void buildStartScene(Scene& scene, const MenuLayout& layout, const std::vector<sound>& sounds);
-// Build number 1: the wallet, the mode buttons, the music and sound switches.
-void buildMenuScene(Scene& scene, const MenuLayout& layout);
+// Build number 1: the wallet, the mode buttons, the music and sound switches, the settings. It
+// brings its own sound manager for a game started on it; the first one made keeps playing.
+void buildMenuScene(Scene& scene, const MenuLayout& layout, const std::vector<sound>& sounds);
 
 struct LoadingScreen {
     GameObject* screen;

@@ -17,6 +17,7 @@ namespace village {
 
 class AudioDevice;
 class Settings;
+class WindowControl;
 
 // Steps of the frame that engine pieces outside the scene runtime hook into. `Started` comes
 // after the frame's starts and before its updates: what acts there finds a new scene set up.
@@ -50,6 +51,9 @@ class Engine {
     // Null when the game runs without sound.
     AudioDevice* audio() { return audio_.get(); }
     void setAudio(std::shared_ptr<AudioDevice> a) { audio_ = std::move(a); }
+    // The game's window, or null when it runs without one. Not owned.
+    WindowControl* window() { return window_; }
+    void setWindow(WindowControl* w) { window_ = w; }
 
     Scene& scene() { return *scene_; }
     int activeSceneIndex() const { return scene_->buildIndex(); }
@@ -90,6 +94,7 @@ class Engine {
     std::unique_ptr<DeviceClock> clock_;
     std::shared_ptr<Settings> settings_;
     std::shared_ptr<AudioDevice> audio_;
+    WindowControl* window_ = nullptr;
     std::unique_ptr<Scene> scene_;
     std::vector<System> systems_;
     int nextSystemId_ = 1;

@@ -19,6 +19,8 @@
 #include "platform/sdl/ui_drawer.h"
 #include "platform/sdl/window_input.h"
 #include "platform/settings/settings.h"
+#include "platform/ui/interface_scale.h"
+#include "platform/ui/interface_zoom.h"
 #include "platform/ui/text_field.h"
 
 namespace village {
@@ -153,7 +155,10 @@ Letterbox GameWindow::layout() const {
 }
 
 void GameWindow::attach(Engine& engine) {
+    engine.setWindow(this);
     engine.addSystem(FramePhase::Input, [this, &engine] {
+        // Where the interface stands this frame, for the taps about to land on it.
+        InterfaceZoom::screen().update(engine.scene(), InterfaceScale::get());
         input_->apply(engine.scene());
         ui_->setPressed(input_->pressed());
     });
@@ -168,6 +173,7 @@ void GameWindow::draw(Engine& engine) {
     const SDL_Rect clip{box.x, box.y, box.w, box.h};
     SDL_RenderSetClipRect(renderer_, &clip);
     sprites_->draw(engine, box);
+    InterfaceZoom::screen().update(engine.scene(), InterfaceScale::get());
     ui_->draw(engine.scene(), box);
     if (const std::string& unsaved = engine.settings().problem(); !unsaved.empty())
         drawSaveWarning(*painter_, box, unsaved);
@@ -177,9 +183,17 @@ void GameWindow::draw(Engine& engine) {
 
 bool GameWindow::pollEvents() {
     int winW = 1, winH = 1, outW = 1, outH = 1;
-    SDL_GetWindowSize(window_, &winW, &winH);
-    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-    const Letterbox box = Letterbox::fit(outW, outH);
+    Letterbox box;
+    // Asked again after a change of size (full screen, a resize) within the same batch of events,
+    // so that a click right after it lands where the new picture shows it.
+    auto measure = [&] {
+        SDL_GetWindowSize(window_, &winW, &winH);
+        SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+        winW = std::max(winW, 1);
+        winH = std::max(winH, 1);
+        box = Letterbox::fit(outW, outH);
+    };
+    measure();
     // Window points to reference pixels, through the renderer's pixels (high-density screens).
     auto toRef = [&](float x, float y) {
         return box.toReference({x * static_cast<float>(outW) / static_cast<float>(winW),
@@ -194,6 +208,7 @@ bool GameWindow::pollEvents() {
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
                     input_->queue({InputEvent::Kind::FocusLost});
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) measure();
                 break;
             case SDL_TEXTINPUT:
                 input_->queue({InputEvent::Kind::Text, 0, {}, e.text.text});
@@ -251,8 +266,17 @@ bool GameWindow::pollEvents() {
 }
 
 void GameWindow::toggleFullScreen() {
-    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    setFullScreen(!fullScreen());
+}
+
+bool GameWindow::fullScreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void GameWindow::setFullScreen(bool on) {
+    if (on == fullScreen()) return;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        debugLog(std::string("window: full screen refused: ") + SDL_GetError());
 }
 
 bool GameWindow::saveScreenshot(const std::string& path, std::string* error) {

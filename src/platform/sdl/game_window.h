@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/scene/window_control.h"
 #include "platform/time/game_time.h"
 
 struct SDL_Window;
@@ -37,15 +38,16 @@ struct WindowOptions {
     bool allowOffscreen = false;
 };
 
-class GameWindow {
+class GameWindow final : public WindowControl {
   public:
     // Null, with the reason in `error`, when there is no display to open a window on.
     static std::unique_ptr<GameWindow> open(const WindowOptions& options, std::string* error);
-    ~GameWindow();
+    ~GameWindow() override;
     GameWindow(const GameWindow&) = delete;
     GameWindow& operator=(const GameWindow&) = delete;
 
-    // Hooks input and drawing into the engine's frame. Once per engine.
+    // Hooks input and drawing into the engine's frame, and itself in as the engine's window.
+    // Once per engine.
     void attach(Engine& engine);
     // Runs frames until the window closes, the engine asks to quit or `frames` are done.
     // Answers the exit status (non-zero when the screenshot could not be written).
@@ -56,6 +58,8 @@ class GameWindow {
     // Writes what was drawn last (before it is shown) to a PNG; false with the reason.
     bool saveScreenshot(const std::string& path, std::string* error);
     void toggleFullScreen();
+    bool fullScreen() const override;
+    void setFullScreen(bool on) override;
 
     SDL_Window* window() const { return window_; }
     SDL_Renderer* renderer() const { return renderer_; }
