@@ -64,7 +64,9 @@ void applyPlayerPrefs(Engine& engine) {
     const PlayerPrefs prefs = readPlayerPrefs(engine.settings());
     applySoundLevels(engine, prefs);
     InterfaceScale::set(static_cast<float>(prefs.uiScale) / 100.0f);
+#ifndef __EMSCRIPTEN__  // a browser's page decides how large its canvas is
     if (WindowControl* w = engine.window(); w && prefs.fullScreen) w->setFullScreen(true);
+#endif
 }
 
 }  // namespace village

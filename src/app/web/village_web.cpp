@@ -31,6 +31,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "scenes/registry.h"
+#include "scenes/settings_prefs.h"
 #include "services/adShow.h"
 #include "services/outside_services.h"
 
@@ -184,6 +185,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int village_start(int width, int height) {
         std::cerr << "village: " << soundError << "; playing without sound\n";
     }
     web->window->attach(engine);
+    village::applyPlayerPrefs(engine);  // sound levels, interface size
     engine.loader().load(0);
     web->last = SDL_GetPerformanceCounter();
     web->lastStamp = profileStamp();
