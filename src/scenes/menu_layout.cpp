@@ -34,10 +34,11 @@ RectLayout readRect(const json& w, const std::string& what) {
 
 RectLayout menuExtraSlot(const MenuLayout& layout, std::size_t i) {
     if (i < layout.extraButtons.size()) return layout.extraButtons[i];
-    // Rows of five above the bottom row, from the left.
+    // Then a row of four lower buttons between the play buttons and the links, clear of the
+    // promotion and advert panels; past those they stack over it and ask for a new layout.
     const std::size_t j = i - layout.extraButtons.size();
-    return {{320 + 280 * static_cast<float>(j % 5), 840 - 110 * static_cast<float>(j / 5)},
-            {260, 90}};
+    return {{470 + 280 * static_cast<float>(j % 4), 890 - 80 * static_cast<float>(j / 4)},
+            {260, 70}};
 }
 
 std::optional<MenuLayout> loadMenuLayout(const std::string& path, std::string* error) {

@@ -24,7 +24,8 @@ struct MenuLayout {
     WidgetLayout campaign, duel, music, sound, settings;
     WidgetLayout upgrades, shop, skins, daily, wheel;  // the buttons opening the home's panels
     // Free places on the menu for buttons that other features add, in the order to take them:
-    // the first beside the play buttons, then along the bottom.
+    // the first two in the column of play buttons (ONLINE, then HOW TO PLAY), then one under
+    // each side column.
     std::vector<RectLayout> extraButtons;
     RectLayout frame;      // a panel over the whole menu below the balances
     RectLayout sideFrame;  // a panel that leaves the left side to a picture

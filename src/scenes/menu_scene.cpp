@@ -1,4 +1,3 @@
-#include "audio_ui/audioManage.h"
 #include "control/iapPanel.h"
 #include "core/colletion.h"
 #include "core/keys.h"
@@ -44,9 +43,7 @@ void playButton(Scene& scene, const char* name, const WidgetLayout& w, load& loa
 
 }  // namespace
 
-void buildMenuScene(Scene& scene, const MenuLayout& layout, const std::vector<sound>& sounds) {
-    // Without it (a game started on the menu) the switches would have nothing to show.
-    if (!audioManage::instance) scene.createObject("audio").addComponent<audioManage>().sounds = sounds;
+void buildMenuScene(Scene& scene, const MenuLayout& layout) {
     colletion& wallet = scene.createObject("wallet").addComponent<colletion>();
     wallet.coinTxt = addLabel(scene, "coins", layout.coins);
     wallet.gemsTxt = addLabel(scene, "gems", layout.gems);
@@ -80,7 +77,8 @@ void buildMenuScene(Scene& scene, const MenuLayout& layout, const std::vector<so
     openButton(scene, "daily", layout.daily, calendar.gameObject(), [&calendar] { calendar.open(); });
     openButton(scene, "wheel", layout.wheel, wheel.gameObject(), [&wheel] { wheel.loadSpins(); });
 
-    settingsButton(scene, buildSettingsScreen(scene), layout.settings.rect);
+    settingsButton(scene, buildSettingsScreen(scene), layout.settings.rect, nullptr,
+                   layout.settings.shortcut);
 
     // Last, so that it shows over every panel.
     iapPanel& message = buildMessagePanel(scene);

@@ -27,20 +27,25 @@ bool registerScenes(SceneLoader& loader, const std::string& dataDir, std::string
     loader.add(0, "start", [layout = *layout, sounds](Scene& s) {
         buildStartScene(s, layout, sounds);
     });
-    loader.add(1, "menu", [layout = *layout, sounds = std::move(sounds)](Scene& s) {
-        buildMenuScene(s, layout, sounds);
+    // A game started on a later scene (--scene) still gets its sound manager there.
+    loader.add(1, "menu", [layout = *layout, sounds](Scene& s) {
+        addSoundManager(s, sounds);
+        buildMenuScene(s, layout);
         dressMenu(s);
     });
-    loader.add(2, "campaign", [layout = *layout](Scene& s) {
+    loader.add(2, "campaign", [layout = *layout, sounds](Scene& s) {
+        addSoundManager(s, sounds);
         buildCampaignScene(s, layout);
         dressCampaign(s);
     });
-    loader.add(3, "duel", [layout = *layout](Scene& s) {
+    loader.add(3, "duel", [layout = *layout, sounds](Scene& s) {
+        addSoundManager(s, sounds);
         buildDuelScene(s, layout);
         dressCampaign(s);
     });
     loader.add(kLobbySceneIndex, "lobby", [layout = *layout](Scene& s) { buildLobbyScene(s, layout); });
-    loader.add(5, "mul", [layout = *layout](Scene& s) {
+    loader.add(5, "mul", [layout = *layout, sounds](Scene& s) {
+        addSoundManager(s, sounds);
         buildMulScene(s, layout);
         dressCampaign(s);
     });

@@ -13,9 +13,11 @@ namespace village {
 
 // Build number 0: the loading screen, the boot loader, the managers that live on, the play clock.
 void buildStartScene(Scene& scene, const MenuLayout& layout, const std::vector<sound>& sounds);
-// Build number 1: the wallet, the mode buttons, the music and sound switches, the settings. It
-// brings its own sound manager for a game started on it; the first one made keeps playing.
-void buildMenuScene(Scene& scene, const MenuLayout& layout, const std::vector<sound>& sounds);
+// The sound manager for a scene a game may start on (--scene), when none lives yet; without it
+// the music and sound switches would have nothing to show.
+void addSoundManager(Scene& scene, const std::vector<sound>& sounds);
+// Build number 1: the wallet, the mode buttons, the music and sound switches, the settings.
+void buildMenuScene(Scene& scene, const MenuLayout& layout);
 
 struct LoadingScreen {
     GameObject* screen;

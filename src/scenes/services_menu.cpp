@@ -28,10 +28,11 @@ RectLayout box(float x, float y, float w, float h) {
 }
 
 Button& button(Scene& scene, const char* name, RectLayout at, const char* caption,
-               GameObject* parent = nullptr) {
+               GameObject* parent = nullptr, const char* shortcut = "") {
     Button& b = scene.createObject(name, parent).addComponent<Button>();
     b.rect = at;
     b.label = caption;
+    b.shortcut = shortcut;
     return b;
 }
 
@@ -45,9 +46,9 @@ Text& label(Scene& scene, const char* name, RectLayout at, int size, GameObject*
 }
 
 // A game-services screen button: the controller's operations are class-level.
-Button& servicesButton(Scene& scene, const char* caption, RectLayout at, const char* operation,
-                       void (*open)()) {
-    Button& b = button(scene, caption, at, caption);
+Button& servicesButton(Scene& scene, const char* caption, RectLayout at, const char* shortcut,
+                       const char* operation, void (*open)()) {
+    Button& b = button(scene, caption, at, caption, nullptr, shortcut);
     b.actionName = operation;
     b.action = open;
     return b;
@@ -56,10 +57,11 @@ Button& servicesButton(Scene& scene, const char* caption, RectLayout at, const c
 void advertButtons(Scene& scene) {
     showAds& ads = scene.createObject("advert buttons").addComponent<showAds>();
     const float x = 1580, w = 300, h = 90;
-    button(scene, "free coins", box(x, 130, w, h), "FREE COINS")
+    button(scene, "free coins", box(x, 130, w, h), "FREE COINS", nullptr, "F")
         .bind(ads, "showAd", "rewardedVideo");
-    button(scene, "get gems", box(x, 235, w, h), "GET GEMS").bind(ads, "showAd", "getGems");
-    Button& upgrade = button(scene, "upgrade advert", box(x, 340, w, h), "+UPGRADE");
+    button(scene, "get gems", box(x, 235, w, h), "GET GEMS", nullptr, "G")
+        .bind(ads, "showAd", "getGems");
+    Button& upgrade = button(scene, "upgrade advert", box(x, 340, w, h), "+UPGRADE", nullptr, "P");
     upgrade.bind(ads, "showAd", "upgrade");
     // The resting look stands where the button does, with the time left on it.
     GameObject& resting = scene.createObject("upgrade advert resting");
@@ -72,27 +74,30 @@ void advertButtons(Scene& scene) {
     rest.btn = upgrade.gameObject();
     rest.deactiveImage = resting;
     rest.text = left;
-    button(scene, "spin advert", box(x, 445, w, h), "SPIN").bind(ads, "showAd", "spin");
+    button(scene, "spin advert", box(x, 445, w, h), "SPIN", nullptr, "I")
+        .bind(ads, "showAd", "spin");
 }
 
 void accountButtons(Scene& scene, colletion& wallet) {
     const float x = 40, w = 330, h = 90;
-    servicesButton(scene, "ACHIEVEMENTS", box(x, 130, w, h), "ShowAchivementUI",
+    servicesButton(scene, "ACHIEVEMENTS", box(x, 130, w, h), "A", "ShowAchivementUI",
                    &PlayGamesController::ShowAchivementUI);
-    servicesButton(scene, "LEADERBOARD", box(x, 235, w, h), "ShowLeaderboardUI",
+    servicesButton(scene, "LEADERBOARD", box(x, 235, w, h), "L", "ShowLeaderboardUI",
                    &PlayGamesController::ShowLeaderboardUI);
     review& rate = scene.createObject("rate").addComponent<review>();
     rate.colletion = wallet;
-    button(scene, "rate", box(x, 340, w, h), "RATE").bind(rate, "requestFunction");
+    button(scene, "rate", box(x, 340, w, h), "RATE", nullptr, "R").bind(rate, "requestFunction");
 }
 
 void linkButtons(Scene& scene) {
     link& links = scene.createObject("links").addComponent<link>();
     constexpr std::array<const char*, 7> captions{"MORE GAMES", "RATE US", "FACEBOOK", "INSTAGRAM",
                                                   "LINKEDIN",   "TWITTER", "YOUTUBE"};
+    // The links answer the number keys, left to right.
     for (std::size_t i = 0; i < captions.size(); ++i) {
+        const std::string key = std::to_string(i + 1);
         button(scene, captions[i], box(330 + 172 * static_cast<float>(i), 975, 162, 70),
-               captions[i])
+               captions[i], nullptr, key.c_str())
             .bind(links, link::kNames[i]);
     }
 }

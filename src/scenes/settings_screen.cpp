@@ -206,11 +206,12 @@ settingsScreen& buildSettingsScreen(Scene& scene) {
     return screen;
 }
 
-Button& settingsButton(Scene& scene, settingsScreen& screen, RectLayout at, GameObject* parent) {
+Button& settingsButton(Scene& scene, settingsScreen& screen, RectLayout at, GameObject* parent,
+                       const std::string& shortcut) {
     Button& b = scene.createObject("settings", parent).addComponent<Button>();
     b.rect = at;
     b.label = "SETTINGS";
-    b.shortcut = "O";
+    b.shortcut = shortcut;
     b.actionName = "openSettings";
     b.action = [&screen] { screen.gameObject().setActive(true); };
     return b;

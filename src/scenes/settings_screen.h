@@ -49,6 +49,6 @@ class settingsScreen : public Behaviour {
 settingsScreen& buildSettingsScreen(Scene& scene);
 // The SETTINGS button that opens it, under `parent` when one is given.
 Button& settingsButton(Scene& scene, settingsScreen& screen, RectLayout at,
-                       GameObject* parent = nullptr);
+                       GameObject* parent = nullptr, const std::string& shortcut = "T");
 
 }  // namespace village

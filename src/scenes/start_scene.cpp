@@ -24,4 +24,8 @@ void buildStartScene(Scene& scene, const MenuLayout& layout, const std::vector<s
     scene.dontDestroyOnLoad(clock);
 }
 
+void addSoundManager(Scene& scene, const std::vector<sound>& sounds) {
+    if (!audioManage::instance) scene.createObject("audio").addComponent<audioManage>().sounds = sounds;
+}
+
 }  // namespace village

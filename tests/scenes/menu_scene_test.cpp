@@ -11,6 +11,9 @@
 #include "platform/settings/settings.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
+#include "platform/ui/widget.h"
+#include "scenes/menu_kit.h"
+#include "scenes/menu_layout.h"
 #include "scenes/registry.h"
 
 namespace village {
@@ -107,6 +110,73 @@ TEST_F(MenuSceneTest, APlayerBuysThroughThePanels) {
     EXPECT_EQ(engine.settings().getString("swordskinstr", ""), "0,2");
     EXPECT_EQ(wallet->getGems(), 200 - 20 - 100);
     EXPECT_EQ(engine.scene().findObject("gems")->getComponent<Text>()->text, "80");
+}
+
+// Everything on the menu's home side by side, with the places other features take filled: no
+// two pieces overlap, all are on screen, every button answers a key and is big enough to hit.
+// The layout is the same at every window size (the picture is letterboxed to 16:9).
+TEST_F(MenuSceneTest, TheHomeHoldsEveryButtonWithoutOverlaps) {
+    open();
+    std::string error;
+    const auto layout = loadMenuLayout(VILLAGE_DATA_DIR "/menu.json", &error);
+    ASSERT_TRUE(layout) << error;
+    Scene& scene = engine.scene();
+    for (std::size_t i = 0; i < layout->extraButtons.size(); ++i) {
+        const RectLayout at = menuExtraSlot(*layout, i);
+        bool taken = false;
+        for (Button* b : scene.findAll<Button>())
+            taken = taken || (b->rect.position == at.position && b->rect.size == at.size);
+        if (!taken)
+            menuButton(scene, "extra " + std::to_string(i), at, "EXTRA", "F" + std::to_string(i + 1),
+                       nullptr, "extra", std::to_string(i), {});
+    }
+    engine.frame(20'000);
+
+    struct Piece {
+        std::string name;
+        RectLayout box;
+    };
+    std::vector<Piece> pieces;
+    for (const auto& obj : scene.objects()) {
+        if (!obj || obj->transform().parent() || !obj->activeInHierarchy()) continue;
+        bool any = false;
+        RectLayout box;
+        std::vector<Widget*> widgets;
+        obj->getComponentsInChildren(widgets);
+        for (Widget* w : widgets) {
+            const RectLayout r = w->rect;
+            if (!(r.size.x > 0 && r.size.y > 0)) continue;
+            if (!any) {
+                box = r;
+                any = true;
+                continue;
+            }
+            const Vec2 lo{std::min(box.position.x, r.position.x), std::min(box.position.y, r.position.y)};
+            const Vec2 hi{std::max(box.position.x + box.size.x, r.position.x + r.size.x),
+                          std::max(box.position.y + box.size.y, r.position.y + r.size.y)};
+            box = {lo, hi - lo};
+        }
+        if (any) pieces.push_back({obj->name, box});
+    }
+    ASSERT_GT(pieces.size(), 20u);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const RectLayout& a = pieces[i].box;
+        EXPECT_TRUE(a.position.x >= 0 && a.position.y >= 0 && a.position.x + a.size.x <= 1920 &&
+                    a.position.y + a.size.y <= 1080)
+            << pieces[i].name;
+        for (std::size_t j = i + 1; j < pieces.size(); ++j) {
+            const RectLayout& b = pieces[j].box;
+            const bool overlap = a.position.x < b.position.x + b.size.x &&
+                                 b.position.x < a.position.x + a.size.x &&
+                                 a.position.y < b.position.y + b.size.y &&
+                                 b.position.y < a.position.y + a.size.y;
+            EXPECT_FALSE(overlap) << pieces[i].name << " and " << pieces[j].name;
+        }
+    }
+    for (Button* b : scene.findAll<Button>()) {
+        EXPECT_FALSE(b->shortcut.empty()) << b->gameObject().name;
+        EXPECT_GE(b->rect.size.y, 70) << b->gameObject().name;
+    }
 }
 
 }  // namespace

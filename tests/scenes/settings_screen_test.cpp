@@ -16,6 +16,7 @@
 #include "platform/scene/window_control.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image.h"
 #include "platform/ui/interface_scale.h"
 #include "platform/ui/text.h"
 #include "platform/ui/value_slider.h"
@@ -159,6 +160,11 @@ TEST_F(SettingsScreenTest, ThePauseScreenOpensItOverItselfInEveryPlayMode) {
         SCOPED_TRACE(mode);
         load(mode);
         ASSERT_TRUE(press("pauseGame"));
+        // Started on the level itself, the switches still show their state.
+        const GameObject* pause = engine.scene().findObject("pause menu");
+        const Image* picture = pause->transform().find("music")->transform().find("state")
+                                   ->getComponent<Image>();
+        EXPECT_EQ(picture->sprite, "music");
         EXPECT_FALSE(findButton(engine.scene(), "openSettings")->shortcut.empty());
         ASSERT_TRUE(press("openSettings"));
         ASSERT_NE(screen(), nullptr);

@@ -1,6 +1,7 @@
 #include "platform/ui/interface_zoom.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "platform/scene/scene.h"
@@ -111,6 +112,8 @@ void InterfaceZoom::update(const Scene& scene, float scale) {
                     merged = true;
                 }
     }
+    std::vector<Room> rooms(groups.size());
+    std::vector<float> factors(groups.size());
     for (std::size_t i = 0; i < groups.size(); ++i) {
         const RectLayout& r = groups[i].box;
         // The smallest backdrop that holds the group, else the screen.
@@ -142,8 +145,22 @@ void InterfaceZoom::update(const Scene& scene, float scale) {
         }
         room = {std::max(room.left, 0.0f), std::max(room.right, 0.0f), std::max(room.top, 0.0f),
                 std::max(room.bottom, 0.0f)};
-        const float f = std::max(1.0f, std::min({scale, 1 + (room.left + room.right) / r.size.x,
-                                                 1 + (room.top + room.bottom) / r.size.y}));
+        rooms[i] = room;
+        factors[i] = std::max(1.0f, std::min({scale, 1 + (room.left + room.right) / r.size.x,
+                                              1 + (room.top + room.bottom) / r.size.y}));
+    }
+    // Groups of one size on one screen are one kind of control (a row of links, a column of
+    // buttons): they keep one size, the one the tightest of them can take.
+    for (std::size_t i = 0; i < groups.size(); ++i)
+        for (std::size_t j = 0; j < groups.size(); ++j)
+            if (groups[i].layer == groups[j].layer &&
+                std::abs(groups[i].box.size.x - groups[j].box.size.x) < 1 &&
+                std::abs(groups[i].box.size.y - groups[j].box.size.y) < 1)
+                factors[i] = std::min(factors[i], factors[j]);
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        const RectLayout& r = groups[i].box;
+        const Room& room = rooms[i];
+        const float f = factors[i];
         // Evenly on both sides, unless one side has less room: then off that edge.
         auto lowGrowth = [](float grow, float lowRoom, float highRoom) {
             return std::clamp(grow / 2, grow - highRoom, lowRoom);
