@@ -275,8 +275,14 @@ bool GameWindow::fullScreen() const {
 
 void GameWindow::setFullScreen(bool on) {
     if (on == fullScreen()) return;
-    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    if (on) SDL_GetWindowSize(window_, &windowedSize_.first, &windowedSize_.second);
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         debugLog(std::string("window: full screen refused: ") + SDL_GetError());
+        return;
+    }
+    // Back to the window the player had, also where no window manager puts it back.
+    if (!on && windowedSize_.first > 0)
+        SDL_SetWindowSize(window_, windowedSize_.first, windowedSize_.second);
 }
 
 bool GameWindow::saveScreenshot(const std::string& path, std::string* error) {

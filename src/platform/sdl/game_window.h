@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/scene/window_control.h"
 #include "platform/time/game_time.h"
@@ -79,6 +80,7 @@ class GameWindow final : public WindowControl {
     std::unique_ptr<SpriteDrawer> sprites_;
     std::unique_ptr<WindowInput> input_;
     bool quit_ = false;
+    std::pair<int, int> windowedSize_{0, 0};  // before the switch to full screen
 };
 
 }  // namespace village
