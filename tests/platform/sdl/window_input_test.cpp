@@ -6,10 +6,12 @@
 #include "platform/scene/engine.h"
 #include "platform/scene/operations.h"
 #include "platform/ui/button.h"
+#include "platform/ui/interface_zoom.h"
 #include "platform/ui/joystick.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/text_field.h"
 #include "platform/ui/touch_input.h"
+#include "platform/ui/value_slider.h"
 
 namespace village {
 namespace {
@@ -119,6 +121,44 @@ TEST_F(WindowInputTest, ATappedFieldTakesTheKeyboardAndTheKeysStopPressingButton
     name.gameObject().setActive(false);
     EXPECT_FALSE(name.focused());
     TextField::setKeyboardHook({});
+}
+
+TEST_F(WindowInputTest, ASliderFollowsItsFingerOnTheTopScreenOnlyAndSettlesOnTheLift) {
+    // A slider on the pause screen, and one in the field behind it that must not move.
+    ValueSlider& level = engine.scene().createObject("level", pauseScreen).addComponent<ValueSlider>();
+    level.rect = {{600, 300}, {500, 30}};
+    ValueSlider& behind = engine.scene().createObject("behind").addComponent<ValueSlider>();
+    behind.rect = {{600, 300}, {500, 30}};
+    std::vector<float> settled;
+    level.onRelease = [&](float v) { settled.push_back(v); };
+    pauseScreen->setActive(true);
+    engine.runFrames(1);
+
+    // Down a little above the thin bar, then dragged: the knob follows, the field does not pan.
+    send({{K::Press, 4, {700, 270}}});
+    EXPECT_FLOAT_EQ(level.value(), 20);
+    EXPECT_TRUE(TouchInput::device().getTouch(0).onInterface);
+    send({{K::Move, 4, {950, 500}}});  // far off the bar, still held
+    EXPECT_FLOAT_EQ(level.value(), 70);
+    EXPECT_TRUE(settled.empty());
+    send({{K::Release, 4, {950, 500}}});
+    EXPECT_EQ(settled, (std::vector<float>{70}));
+    EXPECT_FLOAT_EQ(behind.value(), 0);
+    EXPECT_EQ(counter->resumed, 0);
+}
+
+TEST_F(WindowInputTest, AtALargerInterfaceAFingerLandsWhereTheButtonIsShown) {
+    pauseScreen->setActive(true);
+    engine.runFrames(1);
+    InterfaceZoom::screen().update(engine.scene(), 1.5f);
+    const RectLayout shown = InterfaceZoom::screen().shown(*resume, resume->rect);
+    ASSERT_GT(shown.size.x, resume->rect.size.x);
+    // Inside the grown button but outside its laid-out place (and its fingertip margin).
+    const Vec2 edge{shown.position.x + 3, shown.center().y};
+    ASSERT_FALSE(resume->rect.contains(edge));
+    send({{K::Press, -1, edge}, {K::Release, -1, edge}});
+    EXPECT_EQ(counter->resumed, 1);
+    InterfaceZoom::screen().clear();
 }
 
 TEST_F(WindowInputTest, SmallButtonsTakeAFingertipAroundThem) {
