@@ -344,10 +344,24 @@ TEST_F(WebSocketE2eTest, AFloodIsRefusedPerMessageAndOtherPlayersAreStillServed)
     EXPECT_LT(pongs, 400);  // 200 at once and 60 a second after
     EXPECT_GE(rateLimited, 1);
     EXPECT_LE(rateLimited, 3);
+    // Pings are answered below the service, so they have a budget of their own: a flood of
+    // them ends the connection.
+    RawWebSocket pinger(server.webSocketPort());
+    ASSERT_TRUE(pinger.open());
+    std::string pings;
+    for (int i = 0; i < 200; ++i) pings += RawWebSocket::frame(0x9, {'p'});
+    pinger.writeAll(pings);
+    EXPECT_TRUE(pinger.ended());
+    raw.send(PingMsg{1});
+    auto pong = raw.next();
+    EXPECT_TRUE(pong && std::holds_alternative<PongMsg>(*pong));
+
     auto other = overWebSocket("Other");
     EXPECT_TRUE(settle({other.get()},
                        [&] { return other->net->state() == ClientState::ConnectedToMaster; }));
-    EXPECT_THAT(stats(server), HasSubstr("\"refusals\":"));
+    EXPECT_TRUE(waitUntil([&] { return stats(server).find("\"ws_refused\":1") != std::string::npos; },
+                          [] { ::usleep(20000); }))
+        << stats(server);
 }
 
 TEST_F(WebSocketE2eTest, ConnectionsFromOneAddressAreCappedFromTheFirstByte) {

@@ -26,6 +26,10 @@ struct WebSocketLimits {
     // The socket's send buffer, so a peer that stops reading shows in queuedBytes() soon
     // rather than after megabytes in the kernel; 0 keeps the system's.
     int sendBufferBytes = 64 * 1024;
+    // Pings and pongs a peer may send, which the library answers below the room service's own
+    // rate limit: a steady rate a second and a burst. Past them the connection is dropped.
+    double controlFramesPerSecond = 10;
+    double controlFrameBurst = 20;
     // Origins a browser page may connect from ("https://play.example.org"); empty allows any.
     // Clients that send no Origin (everything but a browser) are not affected.
     std::vector<std::string> allowedOrigins;

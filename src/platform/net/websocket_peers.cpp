@@ -41,6 +41,8 @@ WebSocketSession::Callbacks WebSocketPeers::callbacksFor(PeerId id, bool accepte
         events_.push_back({TransportEvent::Kind::Received, id, std::move(message)});
     };
     callbacks.closed = [this, id] {
+        if (auto it = sessions_.find(id); it != sessions_.end() && it->second.session->flooded())
+            ++refused_;
         forget(id);
         events_.push_back({TransportEvent::Kind::Disconnected, id, {}});
     };

@@ -48,7 +48,8 @@ class WebSocketPeers {
     std::size_t connections() const { return sessions_.size(); }
     std::size_t connectionsFrom(const std::string& address) const;
     std::size_t handshakes() const { return handshakes_; }
-    // Accepted connections whose upgrade failed or was refused, since the start.
+    // Accepted connections whose upgrade failed or was refused, and connections dropped for a
+    // flood of pings, since the start.
     std::size_t refused() const { return refused_; }
 
   private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <boost/asio/buffer.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/string_body.hpp>
 #include <boost/beast/http/write.hpp>
@@ -100,6 +101,11 @@ void WebSocketSession::configure(bool server) {
     ws_.set_option(timeout);
     ws_.read_message_max(limits_.maxMessageBytes);
     ws_.auto_fragment(false);
+    controlTokens_ = limits_.controlFrameBurst;
+    controlRefilled_ = std::chrono::steady_clock::now();
+    ws_.control_callback([this](websocket::frame_type kind, beast::string_view) {
+        onControlFrame(kind);
+    });
     if (server) {
         ws_.set_option(websocket::stream_base::decorator(
             [](websocket::response_type& r) { r.set(http::field::server, "village-server"); }));
@@ -107,6 +113,24 @@ void WebSocketSession::configure(bool server) {
         ws_.set_option(websocket::stream_base::decorator(
             [](websocket::request_type& r) { r.set(http::field::user_agent, "village"); }));
     }
+}
+
+// Each ping is answered with a pong by the library, unseen by the room service and its rate
+// limit, so pings and pongs have a budget of their own.
+void WebSocketSession::onControlFrame(websocket::frame_type kind) {
+    if (kind == websocket::frame_type::close || flooded_) return;
+    const auto now = std::chrono::steady_clock::now();
+    const double seconds = std::chrono::duration<double>(now - controlRefilled_).count();
+    controlRefilled_ = now;
+    controlTokens_ = std::min(limits_.controlFrameBurst,
+                              controlTokens_ + seconds * limits_.controlFramesPerSecond);
+    if (controlTokens_ >= 1) {
+        controlTokens_ -= 1;
+        return;
+    }
+    flooded_ = true;
+    // Not from inside the read that is running this callback.
+    asio::post(ws_.get_executor(), [self = shared_from_this()] { self->closeNow(); });
 }
 
 void WebSocketSession::open(const std::string& host, std::uint16_t port) {

@@ -10,6 +10,7 @@
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/websocket/stream.hpp>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -56,6 +57,8 @@ class WebSocketSession : public std::enable_shared_from_this<WebSocketSession> {
     static std::string addressText(const boost::asio::ip::address& address);
 
     bool isOpen() const { return state_ == State::Open; }
+    // True when it was dropped for sending too many pings or pongs.
+    bool flooded() const { return flooded_; }
     std::size_t queuedBytes() const { return queuedBytes_; }
     // The peer's IP address with no port.
     const std::string& address() const { return address_; }
@@ -67,6 +70,7 @@ class WebSocketSession : public std::enable_shared_from_this<WebSocketSession> {
     void onRequest(boost::beast::error_code ec);
     void refuseUpgrade(int status, const char* reason);
     void configure(bool server);
+    void onControlFrame(boost::beast::websocket::frame_type kind);
     void onOpened(boost::beast::error_code ec);
     void read();
     void writeNext();
@@ -87,6 +91,9 @@ class WebSocketSession : public std::enable_shared_from_this<WebSocketSession> {
     bool writing_ = false;
     bool closeWanted_ = false;
     bool closing_ = false;
+    bool flooded_ = false;
+    double controlTokens_ = 0;
+    std::chrono::steady_clock::time_point controlRefilled_{};
     boost::beast::websocket::close_code closeCode_ = boost::beast::websocket::close_code::normal;
 };
 

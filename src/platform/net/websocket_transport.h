@@ -18,7 +18,8 @@ struct WebSocketCounts {
     std::size_t connected = 0;
     std::size_t handshakes = 0;  // accepted and not yet upgraded
     // Connections closed before the room service saw them: over a connection limit, a bad or
-    // foreign upgrade request, or no upgrade within the handshake timeout.
+    // foreign upgrade request, or no upgrade within the handshake timeout; and open ones dropped
+    // for a flood of pings.
     std::size_t refused = 0;
 };
 
