@@ -57,6 +57,7 @@ Scene::~Scene() {
         obj->markDestroyed();
     }
     behaviours_.clear();
+    kinds_.clear();
     unstarted_.clear();
     dueStarts_.clear();
     fixedUpdaters_.clear();
@@ -223,9 +224,22 @@ void Scene::compact(bool sweepLists) {
     // destroyed ones are kept, unfreed, so what the lists point at stays readable.
     if (!sweepLists && departed_ * 16 < behaviours_.size()) return;
     auto gone = [](const Behaviour* b) { return b->removed_; };
+    for (auto& [type, k] : kinds_) {
+        catchUp(k);
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < k.all.size(); ++i) {
+            if (gone(k.all[i])) continue;
+            k.all[kept] = k.all[i];
+            k.as[kept] = k.as[i];
+            ++kept;
+        }
+        k.all.resize(kept);
+        k.as.resize(kept);
+    }
     for (auto* list : {&behaviours_, &dueStarts_, &fixedUpdaters_, &updaters_, &lateUpdaters_}) {
         std::erase_if(*list, gone);
     }
+    for (auto& [type, k] : kinds_) k.scanned = behaviours_.size();
     sweepUnstarted();
     departed_ = 0;
     // Only now, with no list left pointing at them, the destroyed ones are freed.

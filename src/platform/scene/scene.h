@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -49,9 +50,9 @@ class Scene {
     // The first behaviour of kind T on a shown object, in creation order.
     template <class T>
     T* findFirst() const {
-        for (Behaviour* b : behaviours_) {
-            if (!b || !runs(*b)) continue;
-            if (auto* t = dynamic_cast<T*>(b)) return t;
+        const Kind& k = ofKind<T>();
+        for (std::size_t i = 0; i < k.all.size(); ++i) {
+            if (runs(*k.all[i])) return static_cast<T*>(k.as[i]);
         }
         return nullptr;
     }
@@ -64,10 +65,12 @@ class Scene {
     }
     template <class T>
     std::vector<T*> findAll(bool includeHidden = false) const {
+        const Kind& k = ofKind<T>();
         std::vector<T*> out;
-        for (Behaviour* b : behaviours_) {
-            if (!b || b->removed_ || (!includeHidden && !runs(*b))) continue;
-            if (auto* t = dynamic_cast<T*>(b)) out.push_back(t);
+        for (std::size_t i = 0; i < k.all.size(); ++i) {
+            const Behaviour* b = k.all[i];
+            if (b->removed_ || (!includeHidden && !runs(*b))) continue;
+            out.push_back(static_cast<T*>(k.as[i]));
         }
         return out;
     }
@@ -105,6 +108,31 @@ class Scene {
     void lookForStarts(GameObject& shown);
     // Takes the started and the departed out of unstarted_, keeping startsFrom_ on its place.
     void sweepUnstarted();
+    // The behaviours of one kind (a class and those derived from it), in creation order, as
+    // found so far: a look-up by kind tests only the behaviours that came since the last one,
+    // not every behaviour of the scene. The departed leave these lists when behaviours_ is swept.
+    struct Kind {
+        void* (*cast)(Behaviour*) = nullptr;  // the behaviour as the kind, or null
+        std::vector<Behaviour*> all;
+        std::vector<void*> as;  // all[i] as the kind
+        std::size_t scanned = 0;  // behaviours_ looked at
+    };
+    template <class T>
+    const Kind& ofKind() const {
+        Kind& k = kinds_[std::type_index(typeid(T))];
+        if (!k.cast) k.cast = [](Behaviour* b) -> void* { return dynamic_cast<T*>(b); };
+        catchUp(k);
+        return k;
+    }
+    void catchUp(Kind& k) const {
+        for (; k.scanned < behaviours_.size(); ++k.scanned) {
+            Behaviour* b = behaviours_[k.scanned];
+            if (void* t = b ? k.cast(b) : nullptr) {
+                k.all.push_back(b);
+                k.as.push_back(t);
+            }
+        }
+    }
     bool runs(const Behaviour& b) const {
         return !b.removed_ && b.gameObject().activeInHierarchy() && !b.gameObject().destroyPending_;
     }
@@ -145,6 +173,7 @@ class Scene {
     bool building_ = true;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Behaviour*> behaviours_;  // creation order
+    mutable std::unordered_map<std::type_index, Kind> kinds_;
     std::vector<Behaviour*> unstarted_;   // creation order; waiting for their start()
     // Something may start when a behaviour came (unstarted_ from startsFrom_ on) or was enabled
     // or shown (dueStarts_). The hidden and disabled ones waiting before startsFrom_ are not

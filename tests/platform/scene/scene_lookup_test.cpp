@@ -1,0 +1,107 @@
+// Looking behaviours up by kind: after every change a scene goes through (objects made, copied,
+// hidden, shown, destroyed, behaviours removed, the lists swept), findAll and findFirst answer
+// exactly what a walk over every behaviour in creation order answers, base kinds included.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "platform/scene/engine.h"
+
+namespace village {
+namespace {
+
+class Part : public Behaviour {
+    VILLAGE_BEHAVIOUR(Part)
+  public:
+    int n = 0;
+    void visit(Fields& f) override { f("n", n); }
+};
+class Wheel : public Part {
+    VILLAGE_BEHAVIOUR(Wheel)
+};
+class Bell : public Behaviour {
+    VILLAGE_BEHAVIOUR(Bell)
+};
+
+// What the scene holds, kept by the test itself in creation order.
+struct Held {
+    Behaviour* b;
+    Ref<GameObject> owner;
+    bool gone = false;
+    bool ownerLeaving = false;  // its object is destroyed at the end of the frame: no longer shown
+};
+
+template <class T>
+std::vector<T*> expected(const std::vector<Held>& held, bool includeHidden) {
+    std::vector<T*> out;
+    for (const Held& h : held) {
+        if (h.gone || !h.owner) continue;
+        if (!includeHidden && (h.ownerLeaving || !h.owner->activeInHierarchy())) continue;
+        if (auto* t = dynamic_cast<T*>(h.b)) out.push_back(t);
+    }
+    return out;
+}
+
+TEST(SceneLookup, FindsWhatAWalkOverEveryBehaviourFinds) {
+    Engine engine;
+    Scene& scene = engine.newScene();
+    std::mt19937 rng(3);
+    std::vector<Held> held;
+    std::vector<Ref<GameObject>> objects;
+    std::vector<Behaviour*> leaving;  // behaviours destroyed at the end of the frame
+    auto keep = [&](GameObject& o) {
+        for (const auto& b : o.behaviours()) held.push_back({b.get(), &o});
+        objects.emplace_back(&o);
+    };
+    auto make = [&] {
+        GameObject& o = scene.createObject("o");
+        switch (rng() % 4) {
+            case 0: o.addComponent<Part>(); break;
+            case 1: o.addComponent<Wheel>(); break;
+            case 2: o.addComponent<Bell>(); break;
+            default: o.addComponent<Wheel>(); o.addComponent<Bell>(); break;
+        }
+        keep(o);
+    };
+    for (int i = 0; i < 40; ++i) make();
+    for (int round = 0; round < 300; ++round) {
+        GameObject* o = objects[rng() % objects.size()].get();
+        switch (rng() % 6) {
+            case 0: make(); break;
+            case 1: if (o) o->setActive(!o->activeSelf()); break;
+            case 2:
+                if (!o) break;
+                scene.destroy(*o);
+                for (Held& h : held) h.ownerLeaving = h.ownerLeaving || h.owner.get() == o;
+                break;
+            case 3: if (o) keep(scene.instantiate(*o)); break;
+            case 4:
+                if (Bell* bell = o ? o->getComponent<Bell>() : nullptr) {
+                    scene.destroy(*bell);
+                    leaving.push_back(bell);
+                }
+                break;
+            default:  // the frame's destroys happen, and now and then the lists are swept
+                engine.runFrames(1);
+                for (Held& h : held) {
+                    if (std::find(leaving.begin(), leaving.end(), h.b) != leaving.end())
+                        h.gone = true;
+                }
+                leaving.clear();
+                std::erase_if(held, [](const Held& h) { return h.gone || !h.owner; });
+                break;
+        }
+        for (bool hidden : {false, true}) {
+            ASSERT_EQ(scene.findAll<Part>(hidden), expected<Part>(held, hidden)) << round;
+            ASSERT_EQ(scene.findAll<Wheel>(hidden), expected<Wheel>(held, hidden)) << round;
+            ASSERT_EQ(scene.findAll<Bell>(hidden), expected<Bell>(held, hidden)) << round;
+        }
+        const auto shownWheels = expected<Wheel>(held, false);
+        ASSERT_EQ(scene.findFirst<Wheel>(), shownWheels.empty() ? nullptr : shownWheels.front());
+    }
+}
+
+}  // namespace
+}  // namespace village
