@@ -474,6 +474,7 @@ void RoomService::dropSeat(Room& room, int actor) {
     seat->active = false;
     seat->peer = 0;
     seat->dropDeadlineMs = now() + room.playerTtlMs;
+    drops_.emplace(seat->dropDeadlineMs, room.name, actor);
     log("player " + std::to_string(actor) + " dropped from room '" + room.name + "'");
     broadcast(room, PlayerLeftMsg{actor, true});
     afterSeatChange(room);
@@ -495,14 +496,18 @@ void RoomService::afterSeatChange(Room& room) {
 void RoomService::tick() {
     pushRoomList();
     dropSlowClients();
+    // Only the seats dropped so far are looked at, in the order their time runs out: walking
+    // every room a hundred times a second cost a busy server a millisecond each time.
     const std::int64_t t = now();
-    std::vector<std::pair<std::string, int>> expired;
-    for (const auto& [name, room] : rooms_)
-        for (const auto& [actor, seat] : room->seats)
-            if (!seat.active && t >= seat.dropDeadlineMs) expired.emplace_back(name, actor);
-    for (const auto& [name, actor] : expired) {
+    while (!drops_.empty() && std::get<0>(*drops_.begin()) <= t) {
+        const auto [deadline, name, actor] = *drops_.begin();
+        drops_.erase(drops_.begin());
         auto it = rooms_.find(name);
-        if (it != rooms_.end()) leaveSeat(*it->second, actor);
+        if (it == rooms_.end()) continue;
+        // A seat taken back (or dropped again later) has moved on from this deadline.
+        const Seat* seat = it->second->seat(actor);
+        if (!seat || seat->active || seat->dropDeadlineMs != deadline) continue;
+        leaveSeat(*it->second, actor);
     }
 }
 

@@ -7,7 +7,9 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -105,6 +107,8 @@ class RoomService {
     std::map<std::string, std::unique_ptr<Room>> rooms_;
     std::unordered_map<std::string, int> perAddress_;
     std::unordered_set<PeerId> slow_;  // past their send cap, dropped after the current event
+    // Dropped seats by the time their time-to-live runs out: (deadline, room, actor).
+    std::set<std::tuple<std::int64_t, std::string, int>> drops_;
     bool roomListDirty_ = false;
     std::int64_t lastRoomListMs_ = -1'000'000;
     LogLimiter connectionRefusalLog_;

@@ -166,6 +166,16 @@ TEST(RoomServiceTest, DroppedPlayerRejoinsWithTokenAndGetsEverythingAgain) {
     // The identities it handed out before the drop stay its own and are not handed out again.
     EXPECT_TRUE(m.b->net->isMine(m.bView));
     EXPECT_EQ(m.b->net->instantiate("unit", {}, {0, 0, 0, 1})->viewIds.front(), 2003);
+
+    // The first drop's time-to-live reaches neither the seat taken back nor a second drop.
+    m.f.advance(2000);
+    EXPECT_TRUE(m.b->net->inRoom());
+    m.b->net->dropConnection();
+    m.f.pump();
+    m.f.advance(5000);
+    EXPECT_EQ(m.f.service->room("r")->seats.count(2), 1u);
+    m.f.advance(5001);
+    EXPECT_EQ(m.f.service->room("r")->seats.count(2), 0u);
 }
 
 TEST(RoomServiceTest, RejoinIsRefusedWithAWrongTokenOrAfterTheTimeToLive) {
