@@ -15,11 +15,14 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: village-server --port P [--bind ADDR] [--max-rooms N] [--log FILE] "
-    "[--status-port P] [--status-bind ADDR] [--ws-port P [--ws-origin ORIGIN]...]\n"
+    "usage: village-server --port P [--bind ADDR] [--max-rooms N] [--max-clients N] [--hosts N] "
+    "[--log FILE] [--status-port P] [--status-bind ADDR] [--ws-port P [--ws-origin ORIGIN]...]\n"
     "  --port P         UDP port of the room service (0 takes a free one)\n"
     "  --bind ADDR      IPv4 address to listen on (default 0.0.0.0)\n"
     "  --max-rooms N    rooms open at once (default 1000)\n"
+    "  --max-clients N  connections at once (default 4000)\n"
+    "  --hosts N        ENet hosts sharing the port, each up to 4095 clients (default: one,\n"
+    "                   or one per 3000 clients past 4079)\n"
     "  --log FILE       append the server log to FILE\n"
     "  --status-port P  TCP port answering GET /healthz and /stats\n"
     "  --status-bind ADDR  IPv4 address of the status port (default 127.0.0.1)\n"
@@ -72,6 +75,12 @@ int main(int argc, char** argv) {
             if (std::strncmp(value, "http://", 7) != 0 && std::strncmp(value, "https://", 8) != 0)
                 return usage("--ws-origin takes http://HOST[:PORT] or https://HOST[:PORT]");
             options.webSocketOrigins.emplace_back(value);
+        } else if (flag == "--max-clients") {
+            if (!parseInt(value, 1, 100000, &n)) return usage("bad --max-clients");
+            options.config.maxClients = static_cast<int>(n);
+        } else if (flag == "--hosts") {
+            if (!parseInt(value, 1, 64, &n)) return usage("bad --hosts");
+            options.hosts = static_cast<int>(n);
         } else if (flag == "--status-bind") {
             options.statusBindAddress = value;
         } else if (flag == "--bind") {
@@ -93,6 +102,8 @@ int main(int argc, char** argv) {
             ::setrlimit(RLIMIT_NOFILE, &files);
         }
     }
+    if (options.hosts > 0 && options.hosts * 4079 < options.config.maxClients)
+        return usage("--hosts too few for --max-clients (4079 clients a host at most)");
 
     std::string error;
     if (!logFile.empty() && !village::DebugLog::openFile(logFile, &error)) {

@@ -30,6 +30,11 @@ constexpr int kSweepMs = 100;
 constexpr double kCommandsPerMessage = 8;
 // Room for a burst of connects from every client at once (the kernel caps it at rmem_max).
 constexpr int kReceiveBufferBytes = 8 * 1024 * 1024;
+// ENet's peer table, and the clients a host takes once there are several.
+constexpr int kMaxPeersPerHost = 4095;
+constexpr int kClientsPerHost = 3000;
+// Slots over the service's limits, so a connection past them is refused with a reason.
+constexpr int kSpareSlots = 16;
 
 // The WebSocket listener's bounds, from the same rules as ENet's: one connection over the
 // service's per-address limit, so the one past it is refused with a reason; frames a little over
@@ -45,6 +50,13 @@ WebSocketLimits webSocketLimits(const RoomServerOptions& options) {
 
 }  // namespace
 
+int hostsFor(const RoomServerOptions& options) {
+    if (options.hosts > 0) return options.hosts;
+    const int clients = options.config.maxClients;
+    if (clients + kSpareSlots <= kMaxPeersPerHost) return 1;
+    return (clients + kClientsPerHost - 1) / kClientsPerHost;
+}
+
 RoomServer::~RoomServer() {
     stop();
 }
@@ -52,8 +64,12 @@ RoomServer::~RoomServer() {
 bool RoomServer::start(const RoomServerOptions& options, std::string* error) {
     if (running()) return true;
     EnetLimits limits;
-    // ENet allows 4095 peers a host; the extra slots take refused connections politely.
-    limits.maxPeers = static_cast<std::size_t>(std::min(options.config.maxClients + 16, 4095));
+    limits.hosts = static_cast<std::size_t>(hostsFor(options));
+    // ENet allows 4095 peers a host; the extra slots take refused connections politely. With
+    // several hosts each may get more than its even share, so each keeps the whole table.
+    limits.maxPeers = static_cast<std::size_t>(
+        limits.hosts > 1 ? kMaxPeersPerHost
+                         : std::min(options.config.maxClients + kSpareSlots, kMaxPeersPerHost));
     // A little over the protocol's bound, so a packet just past it gets an error reply rather
     // than a silent drop.
     limits.maxPacketBytes = 4 * kMaxMessageBytes;
@@ -75,6 +91,7 @@ bool RoomServer::start(const RoomServerOptions& options, std::string* error) {
     auto transport = EnetTransport::listen(options.bindAddress, options.port, limits, error);
     if (!transport) return false;
     port_ = transport->boundPort();
+    hosts_ = static_cast<int>(transport->hostCount());
     std::unique_ptr<WebSocketTransport> webSocket;
     if (options.webSocketPort >= 0) {
         webSocket = WebSocketTransport::listen(
@@ -91,7 +108,8 @@ bool RoomServer::start(const RoomServerOptions& options, std::string* error) {
             [this] { return stats_.toJson(); }, error))
         return false;
     stopping_ = false;
-    debugLog("server: listening on " + options.bindAddress + ":" + std::to_string(port_) +
+    debugLog("server: listening on " + options.bindAddress + ":" + std::to_string(port_) + " with " +
+             std::to_string(hosts_) + (hosts_ == 1 ? " host" : " hosts") +
              ", socket receive buffer " + std::to_string(transport->receiveBufferBytes() / 1024) +
              " KB");
     thread_ = std::thread([this, t = transport.release(), w = webSocket.release(),
@@ -151,7 +169,7 @@ void RoomServer::run(EnetTransport* rawEnet, WebSocketTransport* rawWebSocket,
                 stats_.webSocketRefused = static_cast<std::int64_t>(w.refused);
             }
             stats_.handshakes = static_cast<std::int64_t>(handshakes);
-            const EnetFilterCounts& f = enet->filtered();
+            const EnetFilterCounts f = enet->filtered();
             stats_.droppedCommands =
                 static_cast<std::int64_t>(f.wrongKind + f.empty + f.farAhead + f.overBudget);
             nextSweep = now + std::chrono::milliseconds(kSweepMs);

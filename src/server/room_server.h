@@ -27,8 +27,15 @@ struct RoomServerOptions {
     int statusPort = -1;     // -1 for none, 0 for a free one
     // The status port answers on loopback unless told otherwise: /stats is for the operator.
     std::string statusBindAddress = "127.0.0.1";
+    // ENet hosts sharing the port (one holds at most 4,095 peers); 0 takes as many as
+    // config.maxClients needs, one while they fit in one host and 3,000 clients a host past
+    // that, since the kernel spreads clients over the hosts only roughly evenly.
+    int hosts = 0;
     ServerConfig config;
 };
+
+// The hosts `options` asks for, or as many as its clients need.
+int hostsFor(const RoomServerOptions& options);
 
 class RoomServer {
   public:
@@ -47,6 +54,7 @@ class RoomServer {
     std::uint16_t port() const { return port_; }
     std::uint16_t webSocketPort() const { return webSocketPort_; }
     std::uint16_t statusPort() const { return status_.port(); }
+    int hosts() const { return hosts_; }
     const ServerStats& stats() const { return stats_; }
     // CPU time the serving thread has used, in seconds (benchmarks; 0 when not running).
     double threadCpuSeconds() const;
@@ -58,6 +66,7 @@ class RoomServer {
     std::atomic<bool> stopping_{false};
     std::uint16_t port_ = 0;
     std::uint16_t webSocketPort_ = 0;
+    int hosts_ = 0;
     ServerStats stats_;
     StatusHttp status_;
     std::thread thread_;

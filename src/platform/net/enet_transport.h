@@ -6,13 +6,16 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/net/enet_command_filter.h"
+#include "platform/net/enet_port_lock.h"
 #include "platform/net/transport.h"
 
 struct _ENetHost;
 struct _ENetPeer;
 struct _ENetPacket;
+struct _ENetEvent;
 
 namespace village {
 
@@ -30,6 +33,11 @@ struct EnetLimits {
     // The UDP socket's receive buffer, so a burst of connects is not dropped by the kernel
     // (capped by net.core.rmem_max); 0 keeps ENet's.
     int receiveBufferBytes = 0;
+    // ENet hosts sharing the listening port (SO_REUSEPORT: the kernel spreads clients over
+    // them by address and port, and a client stays on its host). Each holds up to maxPeers, so
+    // one transport can serve more than the 4,095 peers one ENet host takes. The per-address
+    // limits above are per host.
+    std::size_t hosts = 1;
     EnetFilterLimits filter;
 };
 
@@ -69,14 +77,23 @@ class EnetTransport final : public Transport {
     EnetHostCounts sweep();
     // Commands waiting in ENet's receive queues for the peer (tests of the filter).
     std::size_t queuedIncoming(PeerId peer) const;
-    const EnetFilterCounts& filtered() const { return filter_.counts(); }
+    EnetFilterCounts filtered() const;
+    std::size_t hostCount() const { return hosts_.size(); }
+    // Which of the hosts a peer came in on, counted from 0 (tests).
+    std::size_t hostOf(PeerId peer) const;
     // The receive buffer the kernel granted, in bytes.
     int receiveBufferBytes() const;
-    // The UDP socket, for a wait that covers it and another transport at once.
+    // The UDP socket, for a wait that covers it and another transport at once; with several
+    // hosts, a descriptor readable while any of their sockets is.
     int socketHandle() const;
 
   private:
-    EnetTransport(_ENetHost* host, const EnetLimits& limits);
+    // One ENet host and the filter in front of it.
+    struct Host {
+        _ENetHost* host = nullptr;
+        std::unique_ptr<EnetCommandFilter> filter;
+    };
+    EnetTransport(std::vector<_ENetHost*> hosts, const EnetLimits& limits);
     // Bytes queued to one peer and not yet acknowledged; freed by the last of its packets once
     // the peer is forgotten, since ENet may free those packets later than the peer goes.
     struct Outgoing {
@@ -91,10 +108,19 @@ class EnetTransport final : public Transport {
     static void packetFreed(_ENetPacket* packet);
     PeerId track(_ENetPeer* peer);
     void forget(std::unordered_map<PeerId, Tracked>::iterator it);
+    // The next transport event from one host: its queued events, or what a service call brings
+    // in; false when it has none. An ENet event the service does not pass on is skipped.
+    bool convert(_ENetEvent& ev, TransportEvent& event);
+    bool takeQueued(Host& h, TransportEvent& event);
+    bool service(Host& h, int timeoutMs, TransportEvent& event);
+    bool waitForAnyHost(int timeoutMs) const;
 
-    _ENetHost* host_ = nullptr;
+    std::vector<Host> hosts_;
+    std::size_t nextHost_ = 0;  // where poll() starts looking, so no host starves the others
+    bool servicedCurrent_ = false;
+    int epollFd_ = -1;  // the hosts' sockets, when there are several
+    EnetPortLock portLock_;
     EnetLimits limits_;
-    EnetCommandFilter filter_;
     PeerId nextPeer_ = 1;
     std::unordered_map<PeerId, Tracked> peers_;
 };

@@ -1,6 +1,6 @@
 // The ENet transport under the attacks a hostile client can make with hand-written datagrams:
 // commands parked behind a gap, command kinds the service never uses, floods of small commands
-// and half-open handshakes from one address.
+// and half-open handshakes from one address; and several hosts sharing one port.
 
 #include "platform/net/enet_transport.h"
 
@@ -8,9 +8,14 @@
 #include <enet/enet.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -250,6 +255,68 @@ TEST(EnetTransportTest, HalfOpenHandshakesFromOneAddressLeaveRoomForOthers) {
     RawClient good(*server);
     EXPECT_TRUE(good.connected);
     ::close(fd);
+}
+
+TEST(EnetTransportTest, HostsSharingAPortServeEveryClientAndKeepASecondServerOut) {
+    EnetLimits limits = serverLimits();
+    limits.hosts = 3;
+    auto server = EnetTransport::listen("127.0.0.1", 0, limits, nullptr);
+    ASSERT_TRUE(server);
+    EXPECT_EQ(server->hostCount(), 3u);
+
+    // Each client has a socket of its own, so the kernel spreads them over the hosts.
+    std::vector<std::unique_ptr<RawClient>> clients;
+    std::set<std::size_t> hostsUsed;
+    for (int i = 0; i < 24; ++i) {
+        clients.push_back(std::make_unique<RawClient>(*server));
+        ASSERT_TRUE(clients.back()->connected) << "client " << i;
+        hostsUsed.insert(server->hostOf(clients.back()->serverSide));
+    }
+    EXPECT_GE(hostsUsed.size(), 2u);
+
+    // What a client sends comes up as its own connection's, and a reply reaches only it.
+    for (std::size_t i = 0; i < clients.size(); ++i) {
+        const std::uint8_t byte = static_cast<std::uint8_t>(i);
+        enet_peer_send(clients[i]->peer, 0, enet_packet_create(&byte, 1, ENET_PACKET_FLAG_RELIABLE));
+        enet_host_flush(clients[i]->host);
+    }
+    std::map<PeerId, int> heard;
+    until(
+        *server, [&] { return heard.size() == clients.size(); }, {},
+        [&](const TransportEvent& e) {
+            if (e.kind == TransportEvent::Kind::Received && e.data.size() == 1)
+                heard[e.peer] = e.data[0];
+        });
+    for (std::size_t i = 0; i < clients.size(); ++i) {
+        EXPECT_EQ(heard[clients[i]->serverSide], static_cast<int>(i));
+        const std::uint8_t reply = static_cast<std::uint8_t>(100 + i);
+        server->send(clients[i]->serverSide, std::span<const std::uint8_t>(&reply, 1));
+    }
+    server->flush();
+    std::vector<int> replies(clients.size(), -1);
+    const auto end = Clock::now() + std::chrono::seconds(2);
+    while (std::count(replies.begin(), replies.end(), -1) > 0 && Clock::now() < end) {
+        TransportEvent e;
+        while (server->poll(e, 1)) {
+        }
+        for (std::size_t i = 0; i < clients.size(); ++i) {
+            ENetEvent ev;
+            while (enet_host_service(clients[i]->host, &ev, 0) > 0)
+                if (ev.type == ENET_EVENT_TYPE_RECEIVE) {
+                    replies[i] = ev.packet->data[0];
+                    enet_packet_destroy(ev.packet);
+                }
+        }
+    }
+    for (std::size_t i = 0; i < clients.size(); ++i)
+        EXPECT_EQ(replies[i], static_cast<int>(100 + i)) << "client " << i;
+
+    // A second server on the port would quietly take a share of the clients: it must fail.
+    std::string error;
+    EXPECT_FALSE(EnetTransport::listen("127.0.0.1", server->boundPort(), limits, &error));
+    EXPECT_NE(error.find("another server holds it"), std::string::npos) << error;
+    EnetLimits one = serverLimits();
+    EXPECT_FALSE(EnetTransport::listen("127.0.0.1", server->boundPort(), one, nullptr));
 }
 
 }  // namespace
