@@ -1,21 +1,28 @@
 // Load on the room server: N rooms of two clients making remote calls at a game's pace, then the
 // same clients at a fixed higher load against the room server and against a plain ENet echo
 // server, to compare what each call costs. Loopback only, bounded in time. Prints one line:
-//   rooms=N clients=M servers=K setup_s=T retries=R calls_per_s=X p50_ms=A p99_ms=B
-//   room_us_per_call=C echo_us_per_call=D enet_echo_ratio=E lost=L
+//   rooms=N clients=M servers=K hosts=H setup_s=T retries=R calls_per_s=X p50_ms=A p99_ms=B
+//   room_us_per_call=C echo_us_per_call=D enet_echo_ratio=E lost=L dropped=Q
 // calls_per_s, p50 and p99 come from the paced run (each call timed from the sender's send to
 // the other client's receipt). C and D are the serving thread's CPU time per call delivered at
 // the fixed load, the median of one-second samples; E is D over C (1 would mean the room server
 // costs no more than echoing). lost counts calls of the fixed-load runs that never arrived.
-// Clients connect at a paced rate and retry a connect that fails. One server process holds
-// 4,095 ENet peers, so past 2,000 rooms the rooms are spread over several servers, as
-// processes behind a room directory would hold them.
+// Clients connect at a paced rate and retry a connect that fails. One ENet host holds 4,095
+// peers; past that a server listens with several hosts on its port (H), as village-server does.
 //
-// room_load [--rooms N] [--rate CALLS_PER_S_PER_CLIENT] [--seconds S] [--threads T]
-//           [--load CALLS_PER_S_PER_CLIENT] [--samples N]
+// room_load [--rooms N] [--rate CALLS_PER_S_PER_CLIENT | --room-rate CALLS_PER_S_PER_ROOM]
+//           [--seconds S] [--threads T] [--load CALLS_PER_S_PER_CLIENT] [--samples N]
+//           [--servers K] [--server-cpus LIST] [--client-cpus LIST]
+// --room-rate shares a room's calls between its two clients (the match's own rate is what
+// online_match_bench reports as calls_per_game_s). --servers spreads the rooms over K servers
+// in this process, as processes behind a room directory would hold them. --server-cpus and
+// --client-cpus (e.g. 0,1 and 2,3) pin the serving threads and the bots' threads apart, so the
+// figure is the server's and not the bots' competing with it.
 
 #include <enet/enet.h>
+#include <poll.h>
 #include <pthread.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
@@ -44,8 +51,8 @@ std::int64_t nowNs() {
 
 enum class Phase { Setup, Paced, Load, Drain, Done };
 
-// Rooms one server process takes: two clients each, within one ENet host's 4,095 peers.
-constexpr int kRoomsPerServer = 2000;
+// Bots on one client socket (even, so both clients of a room share one).
+constexpr size_t kBotsPerSocket = 50;
 // New connections a second over all fleets; a burst of thousands at once overflows the
 // sockets' buffers on a busy machine.
 constexpr double kConnectsPerSecond = 2000;
@@ -64,21 +71,28 @@ struct Bot {
     int sent = 0;                // calls sent at the fixed load
 };
 
-// One thread's share of the clients: one ENet host with a peer per client, both clients of a
-// room in the same fleet so a call's round trip is timed on one clock.
+// One thread's share of the clients: ENet hosts of kBotsPerSocket peers each (a server with
+// several hosts on one port spreads clients over them by source port, so the bots need many
+// sockets, as real players have one each), both clients of a room on the same socket so a
+// call's round trip is timed on one clock.
 class Fleet {
   public:
     Fleet(int firstRoom, int rooms, bool echo, std::uint16_t port, double connectsPerSecond)
         : firstRoom_(firstRoom), echo_(echo), port_(port), connectsPerSecond_(connectsPerSecond) {
-        host_ = enet_host_create(nullptr, static_cast<size_t>(rooms * 2), 1, 0, 0);
         bots_.resize(static_cast<size_t>(rooms * 2));
         for (size_t i = 0; i < bots_.size(); ++i) bots_[i].index = static_cast<int>(i);
+        for (size_t first = 0; first < bots_.size(); first += kBotsPerSocket) {
+            const size_t n = std::min<size_t>(kBotsPerSocket, bots_.size() - first);
+            hosts_.push_back(enet_host_create(nullptr, n, 1, 0, 0));
+        }
     }
     ~Fleet() {
         for (auto& b : bots_)
             if (b.peer) enet_peer_disconnect_now(b.peer, 0);
-        enet_host_flush(host_);
-        enet_host_destroy(host_);
+        for (ENetHost* h : hosts_) {
+            enet_host_flush(h);
+            enet_host_destroy(h);
+        }
     }
 
     int ready() const { return ready_.load(); }
@@ -109,12 +123,7 @@ class Fleet {
                     ++retries_;
                     connectBot(b);
                 }
-            ENetEvent ev;
-            int got = enet_host_service(host_, &ev, 1);
-            while (got > 0) {
-                handle(ev, phase.load());
-                got = enet_host_check_events(host_, &ev);
-            }
+            serviceHosts(phase.load());
             Phase p = phase.load();
             std::int64_t t = nowNs();
             if (p == Phase::Paced && !echo_) {
@@ -139,7 +148,7 @@ class Fleet {
                     sendCall(b, false);
                 }
             }
-            enet_host_flush(host_);
+            for (ENetHost* h : hosts_) enet_host_flush(h);
         }
     }
 
@@ -153,11 +162,30 @@ class Fleet {
     }
 
   private:
+    // Takes in what every socket has; waits up to a millisecond when none had anything.
+    void serviceHosts(Phase phase) {
+        bool any = false;
+        for (ENetHost* h : hosts_) {
+            ENetEvent ev;
+            int got = enet_host_service(h, &ev, 0);
+            while (got > 0) {
+                any = true;
+                handle(ev, phase);
+                got = enet_host_check_events(h, &ev);
+            }
+        }
+        if (any) return;
+        fds_.clear();
+        for (ENetHost* h : hosts_) fds_.push_back(pollfd{h->socket, POLLIN, 0});
+        ::poll(fds_.data(), fds_.size(), 1);
+    }
+
     void connectBot(Bot& b) {
         ENetAddress address{};
         enet_address_set_host_ip(&address, "127.0.0.1");
         address.port = port_;
-        b.peer = enet_host_connect(host_, &address, 1, 0);
+        b.peer = enet_host_connect(hosts_[static_cast<size_t>(b.index) / kBotsPerSocket], &address,
+                                   1, 0);
         if (!b.peer) {
             b.retryAtNs = nowNs() + kRetryDelayNs;
             return;
@@ -252,7 +280,8 @@ class Fleet {
         }
     }
 
-    ENetHost* host_ = nullptr;
+    std::vector<ENetHost*> hosts_;
+    std::vector<pollfd> fds_;
     int firstRoom_ = 0;
     bool echo_ = false;
     std::uint16_t port_ = 0;
@@ -263,17 +292,51 @@ class Fleet {
     std::atomic<int> dropped_{0};  // connections lost after set-up
 };
 
-// A plain ENet echo server: every packet goes back to its sender unchanged.
-void echoServer(ENetHost* host, const std::atomic<bool>& stop) {
+// A plain ENet echo server: every packet goes back to its sender unchanged. Its hosts share one
+// port as the room server's do, and one thread serves them all.
+void echoServer(const std::vector<ENetHost*>& hosts, const std::atomic<bool>& stop) {
+    std::vector<pollfd> fds;
+    for (ENetHost* h : hosts) fds.push_back(pollfd{h->socket, POLLIN, 0});
     while (!stop.load()) {
-        ENetEvent ev;
-        int got = enet_host_service(host, &ev, 1);
-        while (got > 0) {
-            if (ev.type == ENET_EVENT_TYPE_RECEIVE) enet_peer_send(ev.peer, 0, ev.packet);
-            got = enet_host_check_events(host, &ev);
+        bool any = false;
+        for (ENetHost* host : hosts) {
+            ENetEvent ev;
+            int got = hosts.size() == 1 ? enet_host_service(host, &ev, 1)
+                                        : enet_host_service(host, &ev, 0);
+            while (got > 0) {
+                any = true;
+                if (ev.type == ENET_EVENT_TYPE_RECEIVE) enet_peer_send(ev.peer, 0, ev.packet);
+                got = enet_host_check_events(host, &ev);
+            }
+            enet_host_flush(host);
         }
-        enet_host_flush(host);
+        if (!any && hosts.size() > 1) ::poll(fds.data(), fds.size(), 1);
     }
+}
+
+// `count` ENet hosts listening on one free port of 127.0.0.1, as village-server --hosts does.
+std::vector<ENetHost*> echoHosts(int count) {
+    std::vector<ENetHost*> hosts;
+    ENetAddress address{};
+    enet_address_set_host_ip(&address, "127.0.0.1");
+    for (int i = 0; i < count; ++i) {
+        ENetHost* h = enet_host_create(nullptr, 4095, 1, 0, 0);
+        if (!h) break;
+        const int on = 1;
+        if (::setsockopt(h->socket, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on) != 0 ||
+            enet_socket_bind(h->socket, &address) != 0 ||
+            enet_socket_get_address(h->socket, &h->address) != 0) {
+            enet_host_destroy(h);
+            break;
+        }
+        address.port = h->address.port;
+        hosts.push_back(h);
+    }
+    if (static_cast<int>(hosts.size()) != count) {
+        for (ENetHost* h : hosts) enet_host_destroy(h);
+        hosts.clear();
+    }
+    return hosts;
 }
 
 struct Run {
@@ -289,16 +352,16 @@ struct Run {
     std::int64_t loadReceived = 0;
 };
 
-// Drives `rooms` rooms of two clients; room r goes to ports[r / kRoomsPerServer]. `cpuSeconds`
+// Drives `rooms` rooms of two clients; room r goes to ports[r / roomsPerServer]. `cpuSeconds`
 // reads the serving threads' CPU time.
-Run drive(const std::vector<std::uint16_t>& ports, int rooms, int threads, bool echo, double rate,
-          double pacedSeconds, double load, int samples,
+Run drive(const std::vector<std::uint16_t>& ports, int roomsPerServer, int rooms, int threads,
+          bool echo, double rate, double pacedSeconds, double load, int samples,
           const std::function<double()>& cpuSeconds) {
     std::vector<std::unique_ptr<Fleet>> fleets;
     int per = std::max(1, (rooms + threads - 1) / threads);
     for (int first = 0; first < rooms;) {
-        const int server = first / kRoomsPerServer;
-        const int end = std::min({first + per, rooms, (server + 1) * kRoomsPerServer});
+        const int server = first / roomsPerServer;
+        const int end = std::min({first + per, rooms, (server + 1) * roomsPerServer});
         fleets.push_back(std::make_unique<Fleet>(first, end - first, echo,
                                                  ports[static_cast<size_t>(server)],
                                                  kConnectsPerSecond / threads));
@@ -371,6 +434,26 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// Pins the calling thread (and the threads it starts from now on) to the CPUs of `list`
+// ("0,1" or "0-3"); an empty list leaves it where it is.
+bool pinTo(const std::string& list) {
+    if (list.empty()) return true;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::size_t at = 0;
+    while (at < list.size()) {
+        std::size_t end = list.find(',', at);
+        if (end == std::string::npos) end = list.size();
+        const std::string item = list.substr(at, end - at);
+        const std::size_t dash = item.find('-');
+        const int lo = std::atoi(item.c_str());
+        const int hi = dash == std::string::npos ? lo : std::atoi(item.c_str() + dash + 1);
+        for (int c = lo; c <= hi && c < CPU_SETSIZE; ++c) CPU_SET(c, &set);
+        at = end + 1;
+    }
+    return pthread_setaffinity_np(pthread_self(), sizeof set, &set) == 0;
+}
+
 double threadCpu(std::thread& t) {
     clockid_t clock;
     timespec ts{};
@@ -388,6 +471,10 @@ int main(int argc, char** argv) {
     int threads = 8;
     double load = 10;  // calls a second per client at the fixed load: well below saturation
     int samples = 5;
+    std::string serverCpus;
+    std::string clientCpus;
+    int serverCount = 1;
+    double roomRate = 0;  // calls a second per room, shared by its two clients; 0 uses --rate
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string flag = argv[i];
         if (flag == "--rooms")
@@ -402,19 +489,35 @@ int main(int argc, char** argv) {
             load = std::atof(argv[i + 1]);
         else if (flag == "--samples")
             samples = std::atoi(argv[i + 1]);
+        else if (flag == "--server-cpus")
+            serverCpus = argv[i + 1];
+        else if (flag == "--client-cpus")
+            clientCpus = argv[i + 1];
+        else if (flag == "--servers")
+            serverCount = std::atoi(argv[i + 1]);
+        else if (flag == "--room-rate")
+            roomRate = std::atof(argv[i + 1]);
     }
     rooms = std::clamp(rooms, 1, 8000);
     threads = std::clamp(threads, 1, 64);
-    rate = std::clamp(rate, 0.1, 1000.0);
+    if (roomRate > 0) rate = roomRate / 2;
+    rate = std::clamp(rate, 0.01, 1000.0);
     seconds = std::clamp(seconds, 0.5, 60.0);
     load = std::clamp(load, 0.1, 1000.0);
     samples = std::clamp(samples, 1, 30);
-    const int serverCount = (rooms + kRoomsPerServer - 1) / kRoomsPerServer;
+    serverCount = std::clamp(serverCount, 1, rooms);
+    const int roomsPerServer = (rooms + serverCount - 1) / serverCount;
 
+    // Threads keep the CPUs of the thread that starts them: the servers start pinned to theirs,
+    // then this thread moves to the bots' CPUs before it starts the fleets.
+    if (!pinTo(serverCpus)) {
+        std::fprintf(stderr, "room_load: cannot pin to CPUs %s\n", serverCpus.c_str());
+        return 2;
+    }
     std::vector<std::unique_ptr<RoomServer>> servers;
     std::vector<std::uint16_t> ports;
     for (int i = 0; i < serverCount; ++i) {
-        const int mine = std::min(kRoomsPerServer, rooms - i * kRoomsPerServer);
+        const int mine = std::min(roomsPerServer, rooms - i * roomsPerServer);
         RoomServerOptions options;
         options.config.maxRooms = mine;
         options.config.maxClients = mine * 2;
@@ -430,12 +533,18 @@ int main(int argc, char** argv) {
         ports.push_back(server->port());
         servers.push_back(std::move(server));
     }
+    if (!pinTo(clientCpus)) {
+        std::fprintf(stderr, "room_load: cannot pin to CPUs %s\n", clientCpus.c_str());
+        return 2;
+    }
     auto roomCpu = [&] {
         double total = 0;
         for (auto& s : servers) total += s->threadCpuSeconds();
         return total;
     };
-    Run roomRun = drive(ports, rooms, threads, false, rate, seconds, load, samples, roomCpu);
+    const int hosts = servers.front()->hosts();
+    Run roomRun =
+        drive(ports, roomsPerServer, rooms, threads, false, rate, seconds, load, samples, roomCpu);
     for (auto& s : servers) s->stop();
     if (!roomRun.setupOk) {
         std::fprintf(stderr, "room_load: only %lld of %d clients got into their rooms\n",
@@ -443,34 +552,34 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // The echo reference: one plain ENet host per room server, each on its own thread.
-    std::vector<ENetHost*> echoHosts;
+    // The echo reference: as many plain ENet hosts per room server, each server's on a thread.
+    std::vector<std::vector<ENetHost*>> echoGroups;
     std::vector<std::uint16_t> echoPorts;
     std::atomic<bool> stopEcho{false};
     std::vector<std::thread> echoThreads;
     for (int i = 0; i < serverCount; ++i) {
-        ENetAddress address{};
-        enet_address_set_host_ip(&address, "127.0.0.1");
-        address.port = 0;
-        ENetHost* host = enet_host_create(&address, 4095, 1, 0, 0);
-        if (!host) {
+        echoGroups.push_back(echoHosts(hosts));
+        if (echoGroups.back().empty()) {
             std::fprintf(stderr, "room_load: cannot start the echo server\n");
             return 1;
         }
-        echoHosts.push_back(host);
-        echoPorts.push_back(host->address.port);
+        echoPorts.push_back(echoGroups.back().front()->address.port);
     }
-    for (ENetHost* host : echoHosts)
-        echoThreads.emplace_back([&, host] { echoServer(host, stopEcho); });
+    pinTo(serverCpus);
+    for (const auto& group : echoGroups)
+        echoThreads.emplace_back([&stopEcho, g = &group] { echoServer(*g, stopEcho); });
+    pinTo(clientCpus);
     auto echoCpu = [&] {
         double total = 0;
         for (auto& t : echoThreads) total += threadCpu(t);
         return total;
     };
-    Run echoRun = drive(echoPorts, rooms, threads, true, rate, seconds, load, samples, echoCpu);
+    Run echoRun =
+        drive(echoPorts, roomsPerServer, rooms, threads, true, rate, seconds, load, samples, echoCpu);
     stopEcho = true;
     for (auto& t : echoThreads) t.join();
-    for (ENetHost* host : echoHosts) enet_host_destroy(host);
+    for (const auto& group : echoGroups)
+        for (ENetHost* host : group) enet_host_destroy(host);
 
     const double callsPerS = static_cast<double>(roomRun.paced) / seconds;
     const double roomUs = median(roomRun.usPerCall);
@@ -478,10 +587,11 @@ int main(int argc, char** argv) {
     const long long lost =
         (roomRun.loadSent - roomRun.loadReceived) + (echoRun.loadSent - echoRun.loadReceived);
     std::printf(
-        "rooms=%d clients=%d servers=%d setup_s=%.1f retries=%d calls_per_s=%.0f p50_ms=%.3f "
+        "rooms=%d clients=%d servers=%d hosts=%d setup_s=%.1f retries=%d calls_per_s=%.0f "
+        "p50_ms=%.3f "
         "p99_ms=%.3f room_us_per_call=%.2f echo_us_per_call=%.2f enet_echo_ratio=%.2f lost=%lld "
         "dropped=%d\n",
-        rooms, rooms * 2, serverCount, roomRun.setupSeconds, roomRun.retries, callsPerS,
+        rooms, rooms * 2, serverCount, hosts, roomRun.setupSeconds, roomRun.retries, callsPerS,
         percentile(roomRun.latencies, 0.50), percentile(roomRun.latencies, 0.99), roomUs, echoUs,
         roomUs > 0 ? echoUs / roomUs : 0, lost, roomRun.dropped + echoRun.dropped);
     return 0;
