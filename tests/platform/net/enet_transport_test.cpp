@@ -7,6 +7,7 @@
 #include <arpa/inet.h>
 #include <enet/enet.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <chrono>
@@ -280,6 +281,9 @@ TEST(EnetTransportTest, HostsSharingAPortServeEveryClientAndKeepASecondServerOut
         enet_peer_send(clients[i]->peer, 0, enet_packet_create(&byte, 1, ENET_PACKET_FLAG_RELIABLE));
         enet_host_flush(clients[i]->host);
     }
+    // One descriptor stands for every host's socket, for a wait on other listeners too.
+    pollfd ready{server->socketHandle(), POLLIN, 0};
+    EXPECT_EQ(::poll(&ready, 1, 1000), 1);
     std::map<PeerId, int> heard;
     until(
         *server, [&] { return heard.size() == clients.size(); }, {},
