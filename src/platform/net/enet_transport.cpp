@@ -286,8 +286,11 @@ EnetFilterCounts EnetTransport::filtered() const {
 }
 
 int EnetTransport::receiveBufferBytes() const {
+    // ENet reads back only a few options, not this one.
     int value = 0;
-    enet_socket_get_option(hosts_.front().host->socket, ENET_SOCKOPT_RCVBUF, &value);
+    socklen_t size = sizeof value;
+    if (::getsockopt(hosts_.front().host->socket, SOL_SOCKET, SO_RCVBUF, &value, &size) != 0)
+        return 0;
     return value;
 }
 

@@ -81,7 +81,8 @@ class EnetTransport final : public Transport {
     std::size_t hostCount() const { return hosts_.size(); }
     // Which of the hosts a peer came in on, counted from 0 (tests).
     std::size_t hostOf(PeerId peer) const;
-    // The receive buffer the kernel granted, in bytes.
+    // The receive buffer the kernel granted, in bytes (Linux reports twice what was asked for,
+    // within net.core.rmem_max, the second half being its own bookkeeping).
     int receiveBufferBytes() const;
     // The UDP socket, for a wait that covers it and another transport at once; with several
     // hosts, a descriptor readable while any of their sockets is.

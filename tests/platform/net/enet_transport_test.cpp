@@ -258,6 +258,14 @@ TEST(EnetTransportTest, HalfOpenHandshakesFromOneAddressLeaveRoomForOthers) {
     ::close(fd);
 }
 
+TEST(EnetTransportTest, ReportsTheReceiveBufferItAskedFor) {
+    EnetLimits limits = serverLimits();
+    limits.receiveBufferBytes = 64 * 1024;  // within any kernel's default ceiling
+    auto server = EnetTransport::listen("127.0.0.1", 0, limits, nullptr);
+    ASSERT_TRUE(server);
+    EXPECT_GE(server->receiveBufferBytes(), 64 * 1024);
+}
+
 TEST(EnetTransportTest, HostsSharingAPortServeEveryClientAndKeepASecondServerOut) {
     EnetLimits limits = serverLimits();
     limits.hosts = 3;
