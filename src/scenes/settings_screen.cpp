@@ -82,6 +82,12 @@ void settingsScreen::operations(Operations& ops) {
                      [this](const std::string& v) { setMusicVolume(std::atoi(v.c_str()), true); });
     ops.withArgument("setSoundVolume",
                      [this](const std::string& v) { setSoundVolume(std::atoi(v.c_str()), true); });
+    ops.withArgument("stepMusicVolume", [this](const std::string& v) {
+        setMusicVolume(readPlayerPrefs(engine().settings()).musicVolume + std::atoi(v.c_str()), true);
+    });
+    ops.withArgument("stepSoundVolume", [this](const std::string& v) {
+        setSoundVolume(readPlayerPrefs(engine().settings()).soundVolume + std::atoi(v.c_str()), true);
+    });
     ops("toggleFullScreen", [this] { toggleFullScreen(); });
     ops("nextUiScale", [this] { nextUiScale(); });
     ops("quitGame", [this] { quitGame(); });
@@ -173,24 +179,31 @@ settingsScreen& buildSettingsScreen(Scene& scene) {
         Ref<ValueSlider>* slider;
         Ref<Text>* value;
         void (settingsScreen::*set)(int, bool);
+        const char* step;             // the operation of the − and + buttons
+        const char *softer, *louder;  // their keys
     };
     const Row rows[] = {{"MUSIC", &screen.musicSlider, &screen.musicValue,
-                         &settingsScreen::setMusicVolume},
+                         &settingsScreen::setMusicVolume, "stepMusicVolume", "Z", "X"},
                         {"SOUND", &screen.soundSlider, &screen.soundValue,
-                         &settingsScreen::setSoundVolume}};
+                         &settingsScreen::setSoundVolume, "stepSoundVolume", "C", "V"}};
     float y = 300;
     for (const Row& row : rows) {
-        label(scene, row.name, box(490, y, 240, 90), 48, root).text = row.name;
+        label(scene, row.name, box(490, y, 220, 90), 48, root).text = row.name;
+        // Steps of a tenth either side of the bar, for keys and for a finger that likes buttons.
+        button(scene, "softer", box(710, y, 90, 90), "-", row.softer, root, screen, row.step)
+            .actionArgument = "-10";
+        button(scene, "louder", box(1190, y, 90, 90), "+", row.louder, root, screen, row.step)
+            .actionArgument = "10";
         ValueSlider& s = scene.createObject(std::string(row.name) + " level", &root)
                              .addComponent<ValueSlider>();
-        s.rect = box(760, y + 27, 470, 36);
+        s.rect = box(850, y + 27, 290, 36);
         s.minValue = 0;
         s.maxValue = 100;
         s.step = 5;
         s.onChange = [&screen, set = row.set](float v) { (screen.*set)(percentOf(v), false); };
         s.onRelease = [&screen, set = row.set](float v) { (screen.*set)(percentOf(v), true); };
         *row.slider = &s;
-        *row.value = &label(scene, "value", box(1270, y, 170, 90), 48, root, TextAlignment::Right);
+        *row.value = &label(scene, "value", box(1290, y, 150, 90), 48, root, TextAlignment::Right);
         y += 140;
     }
     if (kDesktop) {

@@ -29,7 +29,8 @@ class settingsScreen : public Behaviour {
     void visit(Fields& f) override;
     void operations(Operations& ops) override;
 
-    // Levels in percent. `save` writes them: a slider saves once the finger lifts.
+    // Levels in percent. `save` writes them: a slider saves once the finger lifts. The − and +
+    // buttons (operations stepMusicVolume and stepSoundVolume, by a signed percent) save at once.
     void setMusicVolume(int percent, bool save);
     void setSoundVolume(int percent, bool save);
     void toggleFullScreen();

@@ -116,11 +116,22 @@ TEST_F(SettingsScreenTest, SlidersSetTheMixersGainsUnderTheSwitchesAndAreSavedOn
     EXPECT_FLOAT_EQ(audio->events().back().heard, 0.25f);
     EXPECT_FLOAT_EQ(audio->channelGain(AudioChannel::Music), 0.4f);
 
+    // The − and + buttons step by a tenth and save at once, held to 0 … 100.
+    ASSERT_TRUE(press("stepMusicVolume", "10"));
+    EXPECT_EQ(engine.settings().getInt("musicVolume", -1), 50);
+    EXPECT_FLOAT_EQ(s->musicSlider.get()->value(), 50);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(press("stepSoundVolume", "-10"));
+    EXPECT_EQ(engine.settings().getInt("soundVolume", -1), 0);
+    EXPECT_FALSE(findButton(engine.scene(), "stepSoundVolume", "-10")->shortcut.empty());
+    ASSERT_TRUE(press("stepSoundVolume", "10"));
+    ASSERT_TRUE(press("stepSoundVolume", "10"));
+    ASSERT_TRUE(press("stepMusicVolume", "-10"));
+
     // Saved values come back on a new visit.
     load(1);
     ASSERT_TRUE(press("openSettings"));
     EXPECT_FLOAT_EQ(screen()->musicSlider.get()->value(), 40);
-    EXPECT_EQ(screen()->soundValue.get()->text, "25%");
+    EXPECT_EQ(screen()->soundValue.get()->text, "20%");
     ASSERT_TRUE(press("closeSettings"));
     EXPECT_FALSE(screen());
 }

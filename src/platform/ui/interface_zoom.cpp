@@ -6,10 +6,20 @@
 
 #include "platform/scene/scene.h"
 #include "platform/ui/panel.h"
+#include "platform/ui/value_slider.h"
 #include "platform/ui/widget.h"
 
 namespace village {
 namespace {
+
+// What a widget covers when drawn: a slider's knob stands out past its bar at both ends.
+RectLayout drawnArea(const Widget& w) {
+    if (auto* s = dynamic_cast<const ValueSlider*>(&w)) {
+        const float k = s->knobSize();
+        return {{w.rect.position.x - k / 2, w.rect.center().y - k / 2}, {w.rect.size.x + k, k}};
+    }
+    return w.rect;
+}
 
 bool coversScreen(const RectLayout& r) {
     return r.position.x <= 0 && r.position.y <= 0 &&
@@ -71,6 +81,9 @@ struct Room {
     float left, right, top, bottom;
 };
 
+// Reference pixels of a panel kept clear at its edges.
+constexpr float kPanelRim = 20;
+
 }  // namespace
 
 InterfaceZoom& InterfaceZoom::screen() {
@@ -94,9 +107,10 @@ void InterfaceZoom::update(const Scene& scene, float scale) {
                 continue;
             }
             const GameObject* g = groupOf(*obj);
+            const RectLayout area = drawnArea(*w);
             auto [it, fresh] = index.try_emplace(g, groups.size());
-            if (fresh) groups.push_back({layerOf(*g), w->rect, {g}});
-            else groups[it->second].box = unite(groups[it->second].box, w->rect);
+            if (fresh) groups.push_back({layerOf(*g), area, {g}});
+            else groups[it->second].box = unite(groups[it->second].box, area);
         }
     }
     // Groups that overlap already grow as one.
@@ -120,6 +134,12 @@ void InterfaceZoom::update(const Scene& scene, float scale) {
         RectLayout bound{{0, 0}, {RectLayout::kReferenceWidth, RectLayout::kReferenceHeight}};
         for (const RectLayout& b : backdrops)
             if (inside(r, b) && b.size.x * b.size.y < bound.size.x * bound.size.y) bound = b;
+        // Inside a panel, a rim of it stays in sight around what grows.
+        if (bound.size.x < RectLayout::kReferenceWidth || bound.size.y < RectLayout::kReferenceHeight) {
+            const float rim = std::min({kPanelRim, (r.position.x - bound.position.x) / 2,
+                                        (r.position.y - bound.position.y) / 2});
+            bound = {bound.position + Vec2{rim, rim}, bound.size - Vec2{2 * rim, 2 * rim}};
+        }
         Room room{r.position.x - bound.position.x,
                   bound.position.x + bound.size.x - (r.position.x + r.size.x),
                   r.position.y - bound.position.y,
