@@ -334,7 +334,8 @@ void matchNet::onConnectedToMaster() {
 }
 void matchNet::onDisconnected(const std::string& reason) {
     if (rejoinUntil_ > 0) return;  // one more try follows, until the grace time is over
-    if (client_.seat()) {
+    // Only a running match is worth winning back; a room in the lobby is simply gone.
+    if (client_.seat() && inMatch()) {
         // Lost, not left: the room keeps the seat for a while, so try to take it back.
         debugLog("match: connection lost (" + reason + "); rejoining");
         rejoinUntil_ = nowMs() + kRejoinMs;
@@ -358,15 +359,16 @@ void matchNet::onCreatedRoom() {
     tell([](NetListener& l) { l.onCreatedRoom(); });
 }
 void matchNet::onJoinedRoom() {
-    keepSeat();
     if (awaitingRejoin_) {
+        keepSeat();
+        matchLoaded_ = true;
         awaitingRejoin_ = false;
         rejoinUntil_ = 0;
         rejoined_ = true;
         pending_.clear();
         debugLog("match: seat taken back; rebuilding the match from the room's calls");
         // Both villages come back from the replay alone, on a fresh match scene.
-        engine_.loader().load("mul");
+        engine_.loader().load(kMatchScene);
     }
     tell([](NetListener& l) { l.onJoinedRoom(); });
 }
@@ -385,6 +387,7 @@ void matchNet::onJoinRandomFailed(ErrorCode c, const std::string& text) {
     tell([&](NetListener& l) { l.onJoinRandomFailed(c, text); });
 }
 void matchNet::onLeftRoom() {
+    if (!client_.seat()) matchLoaded_ = false;  // left, not dropped: the match is over here
     seatFile_.remove();
     tell([](NetListener& l) { l.onLeftRoom(); });
 }
@@ -404,6 +407,11 @@ void matchNet::onMasterClientSwitched(int master) {
     tell([&](NetListener& l) { l.onMasterClientSwitched(master); });
 }
 void matchNet::onLoadScene(const std::string& scene) {
+    // From here on a lost connection is won back, by this run or the next.
+    if (scene == kMatchScene) {
+        matchLoaded_ = true;
+        keepSeat();
+    }
     engine_.loader().load(scene);
     tell([&](NetListener& l) { l.onLoadScene(scene); });
 }

@@ -82,6 +82,10 @@ class matchNet : public NetListener {
     // Logs a peer's fault once per peer and kind.
     void fault(int peer, const std::string& kind, const std::string& detail);
 
+    static constexpr const char* kMatchScene = "mul";
+    // The room's match has been started here (its scene loaded) and not left since.
+    bool inMatch() const { return matchLoaded_ && client_.seat().has_value(); }
+
     // Other parts of the game that want the service's events (the lobby, the match start).
     void addObserver(NetListener* l);
     void removeObserver(NetListener* l);
@@ -162,6 +166,7 @@ class matchNet : public NetListener {
     bool rejoinFailed_ = false;
     int systemId_ = 0;
     bool rejoined_ = false;
+    bool matchLoaded_ = false;
     bool sending_ = false;
     int sender_ = 0;
     std::set<std::string> templates_;

@@ -218,6 +218,20 @@ TEST_F(Lobby, OpeningTheLobbyInsideARoomLeavesItAndShowsTheLoginHalfASecondLater
     EXPECT_FALSE(p.shown("choice panel"));
 }
 
+TEST_F(Lobby, AConnectionLostInARoomOfTheLobbyIsNotWonBackIntoAMatch) {
+    Phone& p = phone();
+    loggedIn(p, "Ada");
+    ASSERT_TRUE(p.press("createRoom"));
+    frames(5);
+    ASSERT_TRUE(p.client->inRoom());
+    p.client->dropConnection();
+    frames(20);
+    EXPECT_FALSE(p.session->rejoining());
+    EXPECT_EQ(p.client->state(), ClientState::Disconnected);
+    EXPECT_TRUE(p.shown("login panel"));
+    EXPECT_EQ(p.scene().name(), "lobby");
+}
+
 TEST_F(Lobby, ABadServerGivesAClearMessageAndTheLoginBack) {
     // A name nobody listens on, one that never answers, a full one and one of another version.
     std::unique_ptr<Transport> silent = net.listen("silent");

@@ -305,7 +305,11 @@ int GameWindow::run(Engine& engine) {
     Uint64 last = SDL_GetPerformanceCounter();
     const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
     int frames = 0;
-    while (pollEvents() && !engine.quitRequested()) {
+    for (;;) {
+        // Closed before its frames were done, a run that wants a screenshot still leaves one,
+        // of one more frame.
+        const bool open = pollEvents() && !engine.quitRequested();
+        if (!open && options_.screenshot.empty()) break;
         const Uint64 now = SDL_GetPerformanceCounter();
         Micros delta = options_.fixedFrame;
         if (delta == 0) {
@@ -315,7 +319,7 @@ int GameWindow::run(Engine& engine) {
         last = now;
         engine.frame(delta);
         ++frames;
-        if (options_.frames > 0 && frames >= options_.frames) {
+        if ((options_.frames > 0 && frames >= options_.frames) || !open) {
             int status = 0;
             if (!options_.screenshot.empty()) {
                 std::string error;

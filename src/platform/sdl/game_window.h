@@ -3,7 +3,8 @@
 // sprites and the interface drawn each frame in the engine's Render phase, input gathered from
 // the window's events, F11 for full screen. `run` drives the engine from the wall clock until the
 // player closes the window; with `frames` set it renders that many frames of fixed length and,
-// with `screenshot` set, saves the last one as a PNG.
+// with `screenshot` set, saves the last one as a PNG (also when the window closes or the process
+// is told to stop before then).
 
 #include <memory>
 #include <string>
