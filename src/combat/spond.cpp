@@ -2,6 +2,7 @@
 
 #include "audio_ui/audioManage.h"
 #include "combat/fighter.h"
+#include "combat/speedBoost.h"
 #include "combat/spondenemy.h"
 #include "core/colletion.h"
 #include "core/keys.h"
@@ -396,18 +397,7 @@ bool spond::stopFightAll() {
 
 // Applies (or takes back) the doubled speed on every unit made here.
 void spond::boost(bool on) {
-    const bool worker = isWorkerKind();
-    for (const Ref<GameObject>& r : people) {
-        GameObject* unit = r.get();
-        if (!unit) continue;
-        if (worker) {
-            if (Gatherer* g = gathererOf(*unit)) g->rate = on ? rate * 2 : rate;
-        } else if (auto* f = unit->getComponent<village::fighter>()) {
-            f->fightRate = on ? rate * 0.5f : rate;
-        }
-        if (auto* m = unit->getComponent<movement>()) m->step = on ? move * 2 : move;
-        if (auto* anim = unit->getComponent<Animator>()) anim->SetBool("speed", on);
-    }
+    speedBoost(people, isWorkerKind(), rate, move, on);
 }
 
 void spond::update() {

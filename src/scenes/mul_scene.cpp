@@ -30,8 +30,10 @@
 #include "platform/ui/button.h"
 #include "platform/ui/panel.h"
 #include "platform/ui/text.h"
+#include "progression/skinGame.h"
 #include "scenes/campaign_scene.h"
 #include "scenes/mirror.h"
+#include "scenes/side_colours.h"
 #include "scenes/sides.h"
 #include "workers/farming.h"
 #include "workers/health.h"
@@ -86,6 +88,10 @@ GameObject& remoteTemplate(Scene& scene, GameObject& local, Mirror& mirror, cons
     GameObject& t = scene.instantiate(local);
     t.tag = "enemy";
     putOnLayer(t, kEnemySideLayer);
+    // Each player sees their own people in the player's colours and the other's in the enemy's;
+    // the looks this player bought are not the other's.
+    wearPalette(t, kEnemyPalette);
+    if (auto* wear = t.getComponent<skinGame>()) wear->setEnabled(false);
     const Vec2 p = local.transform().position();
     t.transform().setPosition({-p.x, p.y});
     if (auto* steering = t.getComponent<controler>()) steering->setEnabled(false);

@@ -14,6 +14,7 @@
 #include "online/playerManager.h"
 #include "online/spondAllMul.h"
 #include "online/spondMul.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/scene/engine.h"
 #include "workers/health.h"
 
@@ -87,6 +88,27 @@ TEST_F(Match, EachPhoneMakesTwoStartUnitsPerStartSpawnerAndBoughtUnitsFollowInOr
     // The buyer's count went back to zero; on the other phone it has gone below.
     EXPECT_EQ(hub(0, me(0)).Swordsp->numOfWorkers, 0);
     EXPECT_EQ(hub(1, me(0)).Swordsp->numOfWorkers, -1);
+}
+
+TEST_F(Match, EachPhoneSeesItsOwnPeopleInThePlayersColoursAndTheOthersInTheEnemys) {
+    begin();
+    for (int side : {0, 1}) {
+        SCOPED_TRACE(side);
+        auto looks = [&](int owner) {
+            std::vector<std::string> sprites;
+            for (const Ref<GameObject>& unit : hub(side, owner).people) {
+                std::vector<SpriteRenderer*> parts;
+                if (unit) unit->getComponentsInChildren(parts, true);
+                for (const SpriteRenderer* p : parts) sprites.push_back(p->sprite);
+            }
+            return sprites;
+        };
+        const std::vector<std::string> mine = looks(me(side)), theirs = looks(me(1 - side));
+        ASSERT_FALSE(mine.empty());
+        ASSERT_FALSE(theirs.empty());
+        for (const std::string& s : mine) EXPECT_EQ(s.find('@'), std::string::npos) << s;
+        for (const std::string& s : theirs) EXPECT_TRUE(s.ends_with("@enemy")) << s;
+    }
 }
 
 TEST_F(Match, AWholeMatchEndsWithOneWinnerAndBothPhonesAgreeOnEveryUnit) {
