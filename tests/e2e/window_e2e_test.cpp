@@ -71,10 +71,20 @@ class GameUnderTest {
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
         std::vector<std::string> env;
+        // The sanitized game's leak check at exit walks the thread-local blocks of the GL and
+        // sound drivers it loaded, and crashes on them now and then ("Tracer caught signal 11"):
+        // these tests judge play, the unit tests and headless runs keep the leak check.
+        std::string asan = "ASAN_OPTIONS=detect_leaks=0";
         for (char** e = environ; *e; ++e) {
-            if (std::string_view(*e).starts_with("XDG_DATA_HOME=")) continue;
+            const std::string_view v(*e);
+            if (v.starts_with("XDG_DATA_HOME=")) continue;
+            if (v.starts_with("ASAN_OPTIONS=")) {
+                asan = std::string(v) + ":detect_leaks=0";
+                continue;
+            }
             env.emplace_back(*e);
         }
+        env.push_back(asan);
         if (!xdgDataHome.empty()) env.push_back("XDG_DATA_HOME=" + xdgDataHome);
         std::vector<char*> envp;
         for (std::string& e : env) envp.push_back(e.data());
