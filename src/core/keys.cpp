@@ -40,7 +40,7 @@ constexpr std::array kTable{
     entry(spin),         entry(totaltime),    entry(update),         entry(date),
     entry(todate),       entry(getReward),    entry(review),         entry(music),
     entry(sound),        entry(Playgame),     entry(googlePlaygame), entry(musicVolume),
-    entry(soundVolume),  entry(fullScreen),   entry(uiScale),
+    entry(soundVolume),  entry(fullScreen),   entry(uiScale),        entry(hintsSeen),
 };
 
 enum class Parsed { Ok, NotANumber, OutOfRange };

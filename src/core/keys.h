@@ -111,6 +111,8 @@ inline constexpr IntKey music{"music", 1};
 inline constexpr IntKey sound{"sound", 1};
 inline constexpr IntKey Playgame{"Playgame", 0};
 inline constexpr IntKey googlePlaygame{"googlePlaygame", 0};
+// 1 once the first game's hints have been seen through or skipped: they show no more.
+inline constexpr IntKey hintsSeen{"hintsSeen", 0, 0, 1};
 
 // The settings screen: the music and sound levels in percent (a gain under the two switches
 // above, which keep their own keys), full screen (desktop) and the interface's size in percent.

@@ -34,6 +34,7 @@
 #include "scenes/control_panel.h"
 #include "scenes/feedback_parts.h"
 #include "scenes/field_scene.h"
+#include "scenes/hint_parts.h"
 #include "scenes/scene_data.h"
 #include "scenes/scene_parts.h"
 #include "scenes/sides.h"
@@ -484,6 +485,7 @@ void buildCampaignScene(Scene& scene, const MenuLayout& layout, const ShopPrices
         auto* unit = t ? t->getComponent<fighter>() : nullptr;
         if (unit) unit->controler = t->getComponent<controler>();
     }
+    addFirstGameHints(scene, hub, *f.retreat, *f.registry, manager, level);
 }
 
 }  // namespace village

@@ -15,7 +15,7 @@ TEST(KeysTest, TableHoldsEveryKeyOnceWithItsDefault) {
     std::set<std::string> names;
     for (const keys::KeyEntry& e : keys::table())
         EXPECT_TRUE(names.insert(e.name).second) << e.name;
-    EXPECT_EQ(names.size(), 59u);
+    EXPECT_EQ(names.size(), 60u);
     ASSERT_NE(keys::find("farmerspeed"), nullptr);
     EXPECT_EQ(keys::find("farmerspeed")->intDefault, 1);
     EXPECT_EQ(keys::find("farmerMine")->floatDefault, 0.25f);

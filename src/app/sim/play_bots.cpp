@@ -19,7 +19,8 @@ const std::set<std::string> kKinds{"f", "t", "m", "s", "a", "sp", "c"};
 const std::set<std::string> kKindActions{"spond", "removeWorkers"};
 const std::set<std::string> kPlainActions{"fightAll",     "stopFightAll", "backPeople",
                                           "normalPeople", "pauseGame",    "resumeGame",
-                                          "restartGame",  "nextLevel",    "Quit"};
+                                          "restartGame",  "nextLevel",    "Quit",
+                                          "next",         "skip"};
 
 // What a player reads off the screen.
 class Screen {
