@@ -18,6 +18,7 @@ namespace {
 constexpr Color kStruck{1.0f, 0.35f, 0.3f, 1};
 constexpr Color kOurLoss{1.0f, 0.45f, 0.35f, 1};   // damage taken by the player's side
 constexpr Color kTheirLoss{1.0f, 0.92f, 0.4f, 1};  // damage dealt to the other side
+constexpr Color kRimColor{0.12f, 0.07f, 0.04f, 0.9f};
 
 }  // namespace
 
@@ -90,10 +91,20 @@ void hitFeedback::showNumber(const health& life, float damage, float now) {
                 numbers_.begin(), numbers_.end(),
                 [](const Number& a, const Number& b) { return a.born < b.born; });
         } else {
-            Text& t = scene().createObject("damage number", &gameObject()).addComponent<Text>();
+            GameObject& o = scene().createObject("damage number", &gameObject());
+            // The outline's copies come first, so the label draws over them.
+            Number n;
+            for (Ref<Text>& r : n.rim) {
+                Text& copy = o.addComponent<Text>();
+                copy.fontSize = 40;
+                copy.rect.size = {160, 50};
+                r = &copy;
+            }
+            Text& t = o.addComponent<Text>();
             t.fontSize = 40;
             t.rect.size = {160, 50};
-            numbers_.push_back({&t, {}, 0});
+            n.label = &t;
+            numbers_.push_back(std::move(n));
             slot = &numbers_.back();
         }
     }
@@ -101,6 +112,9 @@ void hitFeedback::showNumber(const health& life, float damage, float now) {
     if (!t) return;
     t->text = std::to_string(std::max(1, static_cast<int>(std::lround(damage))));
     t->color = life.isEnemy ? kTheirLoss : kOurLoss;
+    for (const Ref<Text>& r : slot->rim) {
+        if (Text* copy = r.get()) copy->text = t->text;
+    }
     slot->world = life.transform().position() + Vec2{0, kNumberHeight};
     slot->born = now;
     t->gameObject().setActive(true);
@@ -138,6 +152,13 @@ void hitFeedback::animate(float now) {
         t->rect.position = {at.x - t->rect.size.x / 2, at.y - t->rect.size.y / 2 - kRise * age};
         // Full for the first half, then fading out.
         t->color.a = age < 0.5f ? 1.0f : 1.0f - (age - 0.5f) * 2;
+        static constexpr Vec2 kRim[4] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+        for (std::size_t i = 0; i < n.rim.size(); ++i) {
+            Text* copy = n.rim[i].get();
+            if (!copy) continue;
+            copy->rect.position = t->rect.position + kRim[i] * kRimPixels;
+            copy->color = {kRimColor.r, kRimColor.g, kRimColor.b, kRimColor.a * t->color.a};
+        }
     }
 }
 

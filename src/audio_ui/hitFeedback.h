@@ -4,6 +4,7 @@
 // being told, so no combat rule knows it is there; with no window it only costs the watching.
 
 #include <unordered_map>
+#include <array>
 #include <vector>
 
 #include "platform/scene/behaviour.h"
@@ -24,6 +25,7 @@ class hitFeedback : public Behaviour {
     static constexpr float kNumberHeight = 2.4f;     // world units above the feet it starts at
     static constexpr float kRefreshSeconds = 0.25f;  // real seconds between looks for new figures
     static constexpr std::size_t kMaxNumbers = 48;
+    static constexpr float kRimPixels = 3;           // reference pixels of the dark outline
 
     void update() override;
     void visit(Fields& f) override;
@@ -43,6 +45,7 @@ class hitFeedback : public Behaviour {
     };
     struct Number {
         Ref<Text> label;
+        std::array<Ref<Text>, 4> rim;  // dark copies behind the label, so it reads on the sky
         Vec2 world;
         float born = 0;
     };

@@ -9,6 +9,7 @@
 #include "progression/powerPanel.h"
 #include "progression/reward.h"
 #include "progression/wheelSpin.h"
+#include "scenes/how_to_play.h"
 #include "scenes/lobby_button.h"
 #include "scenes/menu_panels.h"
 #include "scenes/scene_parts.h"
@@ -79,6 +80,7 @@ void buildMenuScene(Scene& scene, const MenuLayout& layout) {
 
     settingsButton(scene, buildSettingsScreen(scene), layout.settings.rect, nullptr,
                    layout.settings.shortcut);
+    addHowToPlay(scene, layout);
 
     // Last, so that it shows over every panel.
     iapPanel& message = buildMessagePanel(scene);
