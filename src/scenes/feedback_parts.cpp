@@ -2,6 +2,7 @@
 
 #include "audio_ui/hitFeedback.h"
 #include "audio_ui/refusalFlash.h"
+#include "audio_ui/unitPop.h"
 #include "combat/spondAll.h"
 #include "control/special.h"
 #include "platform/scene/scene.h"
@@ -27,6 +28,7 @@ void addFeedback(Scene& scene, spondAll& hub, special* shop) {
         };
     }
     root.addComponent<hitFeedback>();
+    root.addComponent<unitPop>().hub = &hub;
 }
 
 }  // namespace village

@@ -1,7 +1,7 @@
 #pragma once
 // The play scene's answers to the player: refused purchases buzz and flash the counter that fell
-// short, hits flash and throw up their damage. Campaign and duel scenes add them the same way,
-// after their HUD and control panel.
+// short, hits flash and throw up their damage, a bought unit arrives with a burst of light.
+// Campaign and duel scenes add them the same way, after their HUD and control panel.
 
 namespace village {
 

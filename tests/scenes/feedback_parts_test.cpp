@@ -10,6 +10,7 @@
 #include "audio_ui/hitFeedback.h"
 #include "audio_ui/refusalFlash.h"
 #include "audio_ui/soundTable.h"
+#include "audio_ui/unitPop.h"
 #include "combat/spond.h"
 #include "core/colletion.h"
 #include "platform/audio/recording_audio.h"
@@ -140,6 +141,27 @@ TEST_F(FeedbackTest, AHitFlashesTheFigureAndItsDamageRisesAndFades) {
     EXPECT_LT(number->rect.position.y, y);  // the number climbs
     engine.runFrames(40);
     EXPECT_TRUE(hits->numbers().empty());
+}
+
+TEST_F(FeedbackTest, ABoughtUnitArrivesWithABurstThatFades) {
+    unitPop* pops = scene->findFirst<unitPop>();
+    ASSERT_NE(pops, nullptr);
+    engine.runFrames(5);
+    EXPECT_TRUE(pops->bursts().empty()) << "the units a level starts with come with no pop";
+    ledger->addFood(500);
+    ledger->addWood(500);
+    ledger->addRock(500);
+    ASSERT_TRUE(findButton(*scene, "spond", "f")->press());
+    // The farmer is made once its cooldown has run: a few seconds of play.
+    for (int i = 0; i < 400 && pops->bursts().empty(); ++i) engine.runFrames(1);
+    ASSERT_EQ(pops->bursts().size(), 1u);
+    const float small = pops->bursts().front()->rect.size.x;
+    engine.runFrames(8);
+    ASSERT_EQ(pops->bursts().size(), 1u);
+    EXPECT_GT(pops->bursts().front()->rect.size.x, small);  // it swells
+    EXPECT_LT(pops->bursts().front()->color.a, 1);          // and fades
+    engine.runFrames(20);
+    EXPECT_TRUE(pops->bursts().empty());
 }
 
 }  // namespace
