@@ -287,6 +287,11 @@ void buildMulScene(Scene& scene, const MenuLayout& layout) {
         *images[i] = s->image;
         *labels[i] = s->numOfWorkersTxt;
         if (Text* t = s->numOfWorkersTxt.get()) t->text = "0";
+        // The campaign's spawners never start here, so their buttons get their prices now.
+        const std::pair<Ref<Text>*, int> prices[] = {
+            {&s->foodtext, s->food}, {&s->woodtext, s->wood}, {&s->stonetext, s->stone}};
+        for (const auto& [text, price] : prices)
+            if (Text* t = text->get()) t->text = std::to_string(price);
         if (!pm.parenttarnsform) pm.parenttarnsform = s->parentTransform;
         if (!pm.safePlace[0]) {
             pm.safePlace[0] = s->safePlace;

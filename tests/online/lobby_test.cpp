@@ -174,6 +174,10 @@ TEST_F(Lobby, TwoPlayersMeetInAListedRoomAndTheHostStartsTheMatchForBoth) {
     frames(10);
     EXPECT_EQ(host.scene().name(), "mul");
     EXPECT_EQ(guest.scene().name(), "mul");
+    // The purchase buttons say their prices in the match too (the first is the farmer's).
+    const GameObject* price = guest.scene().findObject("food price");
+    ASSERT_NE(price, nullptr);
+    EXPECT_EQ(price->getComponent<Text>()->text, "125");
     EXPECT_FALSE(host.client->roomOpen());
     EXPECT_FALSE(host.client->roomVisible());
 }
