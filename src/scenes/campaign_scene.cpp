@@ -352,10 +352,11 @@ const AnimationLibrary& playAnimations() {
 }
 
 void buildCampaignScene(Scene& scene, const MenuLayout& layout) {
-    buildCampaignScene(scene, layout, ShopPrices{});
+    buildCampaignScene(scene, layout, ShopPrices{}, true);
 }
 
-void buildCampaignScene(Scene& scene, const MenuLayout& layout, const ShopPrices& prices) {
+void buildCampaignScene(Scene& scene, const MenuLayout& layout, const ShopPrices& prices,
+                        bool firstGameHints) {
     Field f;
     f.cfg = readSceneData("campaign.json", "campaign");
     const json& cfg = f.cfg;
@@ -485,7 +486,7 @@ void buildCampaignScene(Scene& scene, const MenuLayout& layout, const ShopPrices
         auto* unit = t ? t->getComponent<fighter>() : nullptr;
         if (unit) unit->controler = t->getComponent<controler>();
     }
-    addFirstGameHints(scene, hub, *f.retreat, *f.registry, manager, level);
+    if (firstGameHints) addFirstGameHints(scene, hub, *f.retreat, *f.registry, manager, level);
 }
 
 }  // namespace village

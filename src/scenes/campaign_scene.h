@@ -14,8 +14,11 @@ class Scene;
 struct MenuLayout;
 struct ShopPrices;
 
-// `prices` are the coin shop's; the duel, built on this scene, passes its own.
-void buildCampaignScene(Scene& scene, const MenuLayout& layout, const ShopPrices& prices);
+// `prices` are the coin shop's; the duel and the online match, built on this scene, pass their
+// own. Only the campaign itself teaches the first game (`firstGameHints`).
+void buildCampaignScene(Scene& scene, const MenuLayout& layout, const ShopPrices& prices,
+                        bool firstGameHints = false);
+// The campaign level, with the first game's hints on level 1.
 void buildCampaignScene(Scene& scene, const MenuLayout& layout);
 
 // Every operation animation events may call in a play scene: the gatherers' and the fighters'.

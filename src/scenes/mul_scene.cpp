@@ -32,6 +32,7 @@
 #include "platform/ui/text.h"
 #include "progression/skinGame.h"
 #include "scenes/campaign_scene.h"
+#include "scenes/control_panel.h"
 #include "scenes/mirror.h"
 #include "scenes/side_colours.h"
 #include "scenes/sides.h"
@@ -215,7 +216,7 @@ Button& button(Scene& scene, GameObject* parent, const char* name, RectLayout at
 }  // namespace
 
 void buildMulScene(Scene& scene, const MenuLayout& layout) {
-    buildCampaignScene(scene, layout);
+    buildCampaignScene(scene, layout, ShopPrices{});
     spondAll* hub = firstBuilt<spondAll>(scene);
     levelManage* level = firstBuilt<levelManage>(scene);
     colletion* ledger = firstBuilt<colletion>(scene);

@@ -113,5 +113,17 @@ TEST_F(HintPartsTest, OnlyTheFirstLevelShowsThem) {
     EXPECT_NE(play(1), nullptr);
 }
 
+TEST_F(HintPartsTest, TheDuelAndTheOnlineMatchTeachNothingAndLeaveTheHintsForTheCampaign) {
+    keys::set(engine.settings(), keys::level, 1);
+    for (int scene : {3, 5}) {
+        SCOPED_TRACE(scene);
+        engine.loader().load(scene);
+        engine.runFrames(3);
+        EXPECT_EQ(engine.scene().findFirst<hintOverlay>(), nullptr);
+    }
+    EXPECT_EQ(keys::get(engine.settings(), keys::hintsSeen), 0);
+    EXPECT_NE(play(1), nullptr);
+}
+
 }  // namespace
 }  // namespace village
