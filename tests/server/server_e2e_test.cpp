@@ -330,6 +330,10 @@ TEST(ServerFlagsTest, BadFlagsGiveUsageAndStatusTwo) {
         {"--port", "1", "--status-port", "-3"},
         {"--port", "1", "--verbose", "1"},
         {"--port", "1", "--status-bind"},
+        {"--port", "1", "--ws-port", "x"},
+        {"--port", "1", "--ws-port", "70000"},
+        {"--port", "1", "--ws-port", "0", "--ws-origin", "evil.example"},
+        {"--port", "1", "--ws-origin", "https://good.example"},  // no WebSocket to check it on
     };
     for (const auto& args : bad) {
         std::string joined;
