@@ -33,7 +33,7 @@
 #include "app/sim/sim_runner.h"
 #include "app/sim/sim_script.h"
 #include "app/sim/start_clock.h"
-#include "platform/audio/sound_recipe.h"
+#include "app/window/window_media.h"
 #include "platform/base/debug_log.h"
 #include "platform/base/paths.h"
 #include "online/matchNet.h"
@@ -43,13 +43,10 @@
 #include "platform/scene/scene_loader.h"
 #include "platform/scene/state_dump.h"
 #include "platform/sdl/game_window.h"
-#include "platform/sdl/picture_textures.h"
-#include "platform/sdl/sdl_audio.h"
 #include "platform/settings/settings.h"
 #include "scenes/registry.h"
 #include "scenes/settings_prefs.h"
 #include "server/room_server.h"
-#include "services/adShow.h"
 #include "services/outside_services.h"
 
 // Sanitizer builds: D-Bus, which SDL's desktop integration opens, keeps a buffer until exit.
@@ -324,22 +321,7 @@ int main(int argc, char** argv) {
     }
     village::Engine& engine = game.engine();
     village::debugLog("progress is kept in " + profile);
-    village::outside().decodeImage = [](const std::string& bytes, village::Picture* out,
-                                        std::string* why) {
-        return village::decodePicture(bytes, village::adShow::kMaxIconSide, out, why);
-    };
-
-    std::string soundError;
-    if (auto audio = village::SdlAudio::open(&soundError)) {
-        std::vector<std::string> errors;
-        audio->registerRecipes(
-            village::loadSoundRecipes(village::dataFolder() + "/sounds.json", &errors));
-        for (const std::string& e : errors) village::debugLog(e);
-        engine.setAudio(audio);
-    } else {
-        std::cerr << "village: " << soundError << "; playing without sound\n";
-        village::debugLog(soundError + "; playing without sound");
-    }
+    village::attachWindowMedia(engine);
 
     village::RoomServer server;
     if (o.host) {

@@ -1,6 +1,7 @@
 // The browser build in headless Chromium, as a phone held sideways (844 × 390, touch): the page
 // boots and draws the menu; a tap on MUSIC switches the music off and the game writes its profile
-// back to IndexedDB; a tap on CAMPAIGN starts level 1 while frames keep coming; after a reload the
+// back to IndexedDB; a tap on FACEBOOK opens its address in a tab of its own; a tap on CAMPAIGN
+// starts level 1 while frames keep coming; after a reload the
 // music is still off. Run by tools/web/test.sh, which serves the built page from here:
 //   node page_test.mjs BUILD_WEB_FOLDER CHROMIUM SCREENSHOT_FOLDER
 import { chromium } from "playwright-core";
@@ -89,6 +90,16 @@ try {
   await until(page, "the music switched off", (s) => s.music === 0);
   await page.waitForFunction((n) => (Module.profileWrites || 0) > n, written, { timeout: kStep });
 
+  // A link opens in a tab of its own that has no hold on the game's page.
+  await browser.route("https://example.org/**", (r) => r.fulfill({ body: "a linked page" }));
+  const opened = browser.waitForEvent("page", { timeout: kStep });
+  await tap(page, "FACEBOOK");
+  const tab = await opened;
+  await tab.waitForLoadState();
+  assert.match(tab.url(), /^https:\/\/example\.org\//);
+  assert.equal(await tab.evaluate(() => window.opener), null, "the linked tab cannot reach the game");
+  await tab.close();
+
   await tap(page, "CAMPAIGN");
   const level = await until(page, "the campaign", (s) => s.scene !== menu.scene);
   const later = await until(page, "more frames", (s) => s.frame > level.frame + 30);
@@ -99,7 +110,7 @@ try {
   assert.equal(again.music, 0, "the music stays off after a reload");
   assert.deepEqual(errors, []);
   console.log(`page test: menu -> scene ${level.scene} "${level.sceneName}" for ` +
-    `${later.frame - level.frame} frames; music off kept across a reload`);
+    `${later.frame - level.frame} frames; a link opened in a tab; music off kept across a reload`);
 } finally {
   await browser.close();
   server.close();

@@ -17,23 +17,19 @@
 #include <nlohmann/json.hpp>
 
 #include "app/sim/headless_game.h"
+#include "app/window/window_media.h"
 #include "core/keys.h"
-#include "platform/audio/sound_recipe.h"
 #include "platform/base/debug_log.h"
 #include "platform/base/paths.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/sdl/game_window.h"
-#include "platform/sdl/picture_textures.h"
-#include "platform/sdl/sdl_audio.h"
 #include "platform/time/game_time.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "scenes/registry.h"
 #include "scenes/settings_prefs.h"
-#include "services/adShow.h"
-#include "services/outside_services.h"
 
 namespace {
 
@@ -170,20 +166,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int village_start(int width, int height) {
         return 1;
     }
     village::Engine& engine = web->game.engine();
-    village::outside().decodeImage = [](const std::string& bytes, village::Picture* out,
-                                        std::string* why) {
-        return village::decodePicture(bytes, village::adShow::kMaxIconSide, out, why);
-    };
-    std::string soundError;
-    if (auto audio = village::SdlAudio::open(&soundError)) {
-        std::vector<std::string> errors;
-        audio->registerRecipes(
-            village::loadSoundRecipes(village::dataFolder() + "/sounds.json", &errors));
-        for (const std::string& e : errors) village::debugLog(e);
-        engine.setAudio(audio);
-    } else {
-        std::cerr << "village: " << soundError << "; playing without sound\n";
-    }
+    village::attachWindowMedia(engine);
     web->window->attach(engine);
     village::applyPlayerPrefs(engine);  // sound levels, interface size
     engine.loader().load(0);

@@ -1,9 +1,11 @@
 #pragma once
-// HTTP GET on worker threads (libcurl, one per request so a slow one holds up no other), so the
-// game never waits a frame on the network. Each
-// request carries its limits: http and https only (redirects too), a connect and a total timeout,
-// a cap on the body and on redirects. The caller keeps the handle and looks at it from the main
-// loop; a body over the cap, a timeout or a redirect loop ends as a network error.
+// HTTP GET that never makes the game wait a frame on the network: natively on worker threads
+// (libcurl, one per request so a slow one holds up no other), in the browser through the page's
+// own fetch. Each request carries its limits: http and https only (redirects too), a connect and
+// a total timeout, a cap on the body and on redirects. The caller keeps the handle and looks at it
+// from the main loop; a body over the cap, a timeout or a redirect loop ends as a network error.
+// In the browser the total timeout covers the connection too, and the browser's own redirect
+// limit applies; it also refuses what the page's origin may not read (CORS), as no answer.
 
 #include <atomic>
 #include <cstddef>
@@ -60,7 +62,13 @@ class HttpFetcher {
     std::shared_ptr<const HttpRequest> get(const std::string& url, const HttpLimits& limits);
 
   private:
+    // Hands an http or https request to the transport, which ends it with settle and finish.
+    void start(std::shared_ptr<HttpRequest> r);
     static void perform(HttpRequest& r, const std::atomic<bool>& stop);
+    // The result of an ended transfer whose status and body are filled in: over the cap or a
+    // transport failure (its text) is a network error, a status of 400 or more an HTTP error, and
+    // the body stays only with a good answer.
+    static void settle(HttpRequest& r, bool overCap, const std::string& failure);
     void finish(HttpRequest& r);
 
     std::mutex mutex_;

@@ -2,7 +2,8 @@
 // Opening an address in the system browser. Only plain web addresses go out: http or https, a
 // host, no control characters or spaces, at most 2 KB; anything else is refused with a log line.
 // The browser is started as a process of its own with the address as one argument (no shell), so
-// nothing in an address can become a command.
+// nothing in an address can become a command. In the browser build the same addresses open in a
+// new tab of the page's browser (window.open), which is given no hold on the game's page.
 
 #include <string>
 #include <vector>
@@ -25,8 +26,13 @@ class LinkOpener {
 class SystemBrowser final : public LinkOpener {
   public:
     bool open(const std::string& address) override;
-    // The program and arguments that would open `address` here; empty when none is installed.
+    // The program and arguments that would open `address` here; empty when none is installed
+    // (and always in the browser build, which opens a tab instead).
     static std::vector<std::string> command(const std::string& address);
+
+  private:
+    // Opens an address already checked by isWebAddress.
+    static bool launch(const std::string& address);
 };
 
 // Keeps the addresses instead of opening them (headless runs, tests).
