@@ -70,6 +70,9 @@ try {
     for (const [k, v] of Object.entries(c.expect)) assert.deepEqual(r[k], v, `${c.what}: ${k} (${JSON.stringify(r)})`);
   }
   assert.match((await ended(ids[6])).error, /^no answer/);
+  // The server hears of the cut a moment after the fetcher has given up on the answer.
+  for (const end = Date.now() + 10000; streamClosedEarly === null && Date.now() < end;)
+    await new Promise((ok) => setTimeout(ok, 10));
   assert.equal(streamClosedEarly, true, "the streamed answer was cut off, not read to its end");
   const order = ids.map((id) => result(id).finishedAs);
   assert.equal(new Set(order).size, order.length, "each request ends once, in an order of its own");
