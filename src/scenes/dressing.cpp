@@ -286,9 +286,9 @@ void dressCampaign(Scene& scene) {
     scene.createObject("camera pan").addComponent<moveCamera>().Camera = camera;
     orderHighlight(scene);
     hudPictures(scene);
-    // The campaign's caption follows the saved level; the duel writes its own.
+    // The campaign's caption follows the saved level; the duel and the online match write their own.
     const levelManage* level = scene.findFirst<levelManage>();
-    if (level && level->dualmood) return;
+    if (level && (level->dualmood || level->multiply)) return;
     if (GameObject* caption = scene.findObject("level caption"))
         if (Text* t = caption->getComponent<Text>())
             scene.createObject("level").addComponent<textshow>().text = t;

@@ -178,6 +178,7 @@ TEST_F(Lobby, TwoPlayersMeetInAListedRoomAndTheHostStartsTheMatchForBoth) {
     const GameObject* price = guest.scene().findObject("food price");
     ASSERT_NE(price, nullptr);
     EXPECT_EQ(price->getComponent<Text>()->text, "125");
+    EXPECT_EQ(guest.scene().findObject("level caption")->getComponent<Text>()->text, "ONLINE");
     EXPECT_FALSE(host.client->roomOpen());
     EXPECT_FALSE(host.client->roomVisible());
 }
