@@ -56,17 +56,7 @@ template <class G>
 void computerGatherer(G& g, Mirror& mirror, ComputerSide& side) {
     g.dualmood = true;
     g.dualModeManage = side.manager;
-    g.controler.reset();
-    if constexpr (std::is_same_v<G, farming>) {
-        g.multiPlayer = true;
-        g.paddys = mirror.list(g.paddys);
-    } else if constexpr (std::is_same_v<G, treeCutter>) {
-        g.muiltyPlayer = true;
-        g.trees = mirror.list(g.trees);
-    } else {
-        g.muiltyPlayer = true;
-        g.rocks = mirror.list(g.rocks);
-    }
+    mirrorGatherer(g, mirror);
 }
 
 // The computer's template of a kind: the player's template, copied, mirrored and given the

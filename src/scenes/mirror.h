@@ -3,10 +3,13 @@
 // match's opponent) is built as mirrored copies of the left-hand village's scene objects.
 
 #include <map>
+#include <type_traits>
 #include <vector>
 
 #include "platform/base/vec2.h"
 #include "platform/scene/scene.h"
+#include "workers/farming.h"
+#include "workers/treeCutter.h"
 
 namespace village {
 
@@ -43,5 +46,21 @@ class Mirror {
     Scene& scene_;
     std::map<const GameObject*, GameObject*> done_;
 };
+
+// A right-hand gatherer: nobody steers it, and it works the mirrored fields, trees or rocks.
+template <class G>
+void mirrorGatherer(G& g, Mirror& mirror) {
+    g.controler.reset();
+    if constexpr (std::is_same_v<G, farming>) {
+        g.multiPlayer = true;
+        g.paddys = mirror.list(g.paddys);
+    } else if constexpr (std::is_same_v<G, treeCutter>) {
+        g.muiltyPlayer = true;
+        g.trees = mirror.list(g.trees);
+    } else {
+        g.muiltyPlayer = true;
+        g.rocks = mirror.list(g.rocks);
+    }
+}
 
 }  // namespace village

@@ -68,21 +68,6 @@ void localTemplate(GameObject& t, const Sides& sides) {
     }
 }
 
-template <class G>
-void remoteGatherer(G& g, Mirror& mirror) {
-    g.controler.reset();
-    if constexpr (std::is_same_v<G, farming>) {
-        g.multiPlayer = true;
-        g.paddys = mirror.list(g.paddys);
-    } else if constexpr (std::is_same_v<G, treeCutter>) {
-        g.muiltyPlayer = true;
-        g.trees = mirror.list(g.trees);
-    } else {
-        g.muiltyPlayer = true;
-        g.rocks = mirror.list(g.rocks);
-    }
-}
-
 // The opponent's template: the local one mirrored, with the right-hand village's flags. Its
 // units are not the player's to steer.
 GameObject& remoteTemplate(Scene& scene, GameObject& local, Mirror& mirror, const Sides& sides) {
@@ -104,9 +89,9 @@ GameObject& remoteTemplate(Scene& scene, GameObject& local, Mirror& mirror, cons
         life->player = false;
         life->other = true;
     }
-    if (auto* g = t.getComponent<farming>()) remoteGatherer(*g, mirror);
-    if (auto* g = t.getComponent<treeCutter>()) remoteGatherer(*g, mirror);
-    if (auto* g = t.getComponent<rockmine>()) remoteGatherer(*g, mirror);
+    if (auto* g = t.getComponent<farming>()) mirrorGatherer(*g, mirror);
+    if (auto* g = t.getComponent<treeCutter>()) mirrorGatherer(*g, mirror);
+    if (auto* g = t.getComponent<rockmine>()) mirrorGatherer(*g, mirror);
     if (auto* f = t.getComponent<fighter>()) {
         f->otherPlayer = true;
         f->controler.reset();
