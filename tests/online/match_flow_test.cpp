@@ -10,13 +10,21 @@
 #include "core/colletion.h"
 #include "core/levelManage.h"
 #include "online/matchNet.h"
+#include "combat/fighter.h"
+#include "combat/newArcher.h"
+#include "control/special.h"
+#include "online/backMul.h"
 #include "online/netView.h"
 #include "online/playerManager.h"
+#include "online/powerManageMul.h"
 #include "online/spondAllMul.h"
 #include "online/spondMul.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/engine.h"
+#include "workers/gatherer.h"
 #include "workers/health.h"
+#include "workers/movement.h"
+#include "workers/treeCutter.h"
 
 namespace village {
 namespace {
@@ -199,6 +207,103 @@ TEST_F(Match, APeersBadCallsChangeNothingAndAreLoggedOncePerPeerAndKind) {
     EXPECT_TRUE(peer.call(spawnerView, "spondRpc"));
     frames(5);
     EXPECT_EQ(hub(0, me(0)).Farmersp->made(), 2);
+}
+
+TEST_F(Match, RetreatAndReturnMoveThatVillageOnBothPhonesAndAttackAfterAReturnSendsEveryFighter) {
+    begin();
+    rich(0);
+    manager(0).spond("s");
+    manager(0).spond("a");
+    frames(600);
+    manager(0).fightAll();
+    frames(5);
+    // The player steers a woodcutter: in the match a retreat walks it to the safe place anyway.
+    treeCutter* steered = hub(0, me(0)).people[1]->getComponent<treeCutter>();
+    ASSERT_NE(steered, nullptr);
+    steered->isControl = true;
+    manager(0).backPeople();
+    frames(5);
+    for (int side : {0, 1}) {
+        SCOPED_TRACE(side);
+        spondAllMul& village = hub(side, me(0));
+        // Each phone shows the presser's village on its own side: its safe place is that side's.
+        const Ref<GameObject> safe = manager(side).safePlace[static_cast<std::size_t>(side)];
+        EXPECT_TRUE(village.back->isBack);
+        EXPECT_EQ(village.people.size(), 8u);
+        for (const Ref<GameObject>& unit : village.people) {
+            EXPECT_TRUE(unit->getComponent<movement>()->isback);
+            EXPECT_EQ(unit->getComponent<movement>()->workPlace.get(), safe.get());
+            if (auto* f = unit->getComponent<fighter>()) {
+                EXPECT_FALSE(f->fightAll);
+            }
+        }
+        for (const Ref<newArcher>& d : village.back->fighters) EXPECT_TRUE(d->fightAll);
+        EXPECT_FALSE(hub(side, me(1)).back->isBack);
+    }
+    // A woodcutter with a load, caught on its way to the safe place by the return, pays the load
+    // in where it stands instead of walking to its tree first.
+    colletion& ledger = *match->side(0).engine().scene().findFirst<colletion>();
+    treeCutter* loaded = hub(0, me(0)).people[4]->getComponent<treeCutter>();
+    ASSERT_NE(loaded, nullptr);
+    loaded->amount = 150;
+    const float wood = ledger.getWood();
+    manager(0).normalPeople();
+    frames(2);
+    EXPECT_GE(ledger.getWood(), wood + 150);
+    EXPECT_EQ(loaded->amount, 0);
+    manager(0).fightAll();
+    frames(5);
+    for (int side : {0, 1}) {
+        SCOPED_TRACE(side);
+        spondAllMul& village = hub(side, me(0));
+        EXPECT_FALSE(village.back->isBack);
+        EXPECT_FALSE(village.people[1]->getComponent<treeCutter>()->isSafe);
+        int fighters = 0;
+        for (const Ref<GameObject>& unit : village.people) {
+            if (auto* f = unit->getComponent<fighter>()) {
+                EXPECT_TRUE(f->fightAll);
+                ++fighters;
+            }
+        }
+        EXPECT_EQ(fighters, 2);
+        for (const Ref<newArcher>& d : village.back->fighters) EXPECT_FALSE(d->fightAll);
+    }
+}
+
+TEST_F(Match, AKindBoostDoublesThatKindOnBothPhonesForTwentySecondsAndTheSpawnBoostOnlyThePressers) {
+    begin();
+    auto farmersRate = [&](int side, int owner) {
+        std::vector<float> rates;
+        for (const Ref<GameObject>& unit : hub(side, owner).Farmersp->people)
+            rates.push_back(unit->getComponent<Gatherer>()->rate);
+        return rates;
+    };
+    const float base = hub(0, me(0)).Farmersp->rate;
+    ASSERT_GT(base, 0);
+    powerManageMul& panel = *match->side(0).engine().scene().findFirst<powerManageMul>();
+    colletion& ledger = *match->side(0).engine().scene().findFirst<colletion>();
+    const float stored = ledger.getFarmerspeed();
+    ASSERT_GT(stored, 0);
+    panel.speedFarmer();
+    panel.speedFarmer();  // already running: nothing more is spent
+    frames(5);
+    EXPECT_EQ(ledger.getFarmerspeed(), stored - 1);
+    for (int side : {0, 1}) {
+        SCOPED_TRACE(side);
+        for (float r : farmersRate(side, me(0))) EXPECT_FLOAT_EQ(r, base * 2);
+        for (float r : farmersRate(side, me(1))) EXPECT_FLOAT_EQ(r, base);
+    }
+    frames(21 * 50);  // past 20 s of the real clock
+    for (int side : {0, 1}) {
+        SCOPED_TRACE(side);
+        EXPECT_FALSE(hub(side, me(0)).Farmersp->speed);
+        for (float r : farmersRate(side, me(0))) EXPECT_FLOAT_EQ(r, base);
+    }
+    ledger.addspondSpeed(1);
+    panel.spondSpeed();
+    frames(2);
+    EXPECT_TRUE(match->side(0).engine().scene().findFirst<special>()->speed);
+    EXPECT_FALSE(match->side(1).engine().scene().findFirst<special>()->speed);
 }
 
 TEST_F(Match, WhenTheOpponentLeavesTheWinScreenShowsOnceAndNotOverADefeat) {
