@@ -69,7 +69,9 @@ void lobbyFlow::start() {
     if (TextField* f = roomNameField.get()) f->onSubmit = [this] { createRoom(); };
     matchNet* s = matchNet::of(engine());
     if (!s) {
-        say("This game has no room service to play online with.");
+        const std::string why = matchNet::offlineReason(engine());
+        say("This game has no room service to play online with" +
+            (why.empty() ? std::string(".") : ": " + why + "."));
         return;
     }
     // The room's master decides when the match scene loads, for both phones.

@@ -18,6 +18,11 @@ std::map<const Engine*, matchNet*>& sessions() {
     return all;
 }
 
+std::map<const Engine*, std::string>& offlineReasons() {
+    static std::map<const Engine*, std::string> all;
+    return all;
+}
+
 // The match's remote calls and how many arguments each takes; nothing else is run.
 struct CallShape {
     const char* method;
@@ -52,6 +57,7 @@ matchNet::matchNet(Engine& engine, NetClient& client, NetClient::Clock clock)
     : engine_(engine), client_(client), clock_(std::move(clock)) {
     templates_.insert("player");
     sessions()[&engine_] = this;
+    offlineReasons().erase(&engine_);
     client_.setListener(this);
     systemId_ = engine_.addSystem(FramePhase::Network, [this] { serviceNow(); });
 }
@@ -65,6 +71,18 @@ matchNet::~matchNet() {
 matchNet* matchNet::of(const Engine& engine) {
     auto it = sessions().find(&engine);
     return it == sessions().end() ? nullptr : it->second;
+}
+
+void matchNet::setOfflineReason(const Engine& engine, std::string reason) {
+    if (reason.empty())
+        offlineReasons().erase(&engine);
+    else
+        offlineReasons()[&engine] = std::move(reason);
+}
+
+std::string matchNet::offlineReason(const Engine& engine) {
+    auto it = offlineReasons().find(&engine);
+    return it == offlineReasons().end() ? std::string() : it->second;
 }
 
 void matchNet::addObserver(NetListener* l) {

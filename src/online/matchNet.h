@@ -38,6 +38,10 @@ class matchNet : public NetListener {
 
     // The session serving this engine, or null when it plays offline.
     static matchNet* of(const Engine& engine);
+    // Why a game that wanted a session has none (its server's address cannot be used), for the
+    // lobby to tell the player; empty otherwise.
+    static void setOfflineReason(const Engine& engine, std::string reason);
+    static std::string offlineReason(const Engine& engine);
 
     NetClient& client() { return client_; }
     Engine& engine() { return engine_; }

@@ -286,5 +286,29 @@ TEST_F(Lobby, ABadServerGivesAClearMessageAndTheLoginBack) {
     }
 }
 
+TEST(LobbyOffline, AGameWithNoSessionSaysWhyWhenItKnows) {
+    const struct {
+        const char* reason;
+        const char* message;
+    } cases[] = {
+        {"", "This game has no room service to play online with."},
+        {"127.0.0.1:5055: a browser reaches a server only over WebSocket",
+         "This game has no room service to play online with: 127.0.0.1:5055: a browser reaches a "
+         "server only over WebSocket."},
+    };
+    for (const auto& c : cases) {
+        HeadlessGame game;
+        std::string error;
+        ASSERT_TRUE(game.boot("", 3, "", false, &error)) << error;
+        matchNet::setOfflineReason(game.engine(), c.reason);
+        game.engine().loader().load(kLobbySceneIndex);
+        for (int i = 0; i < 3; ++i) game.engine().frame(HeadlessGame::kFrame);
+        const lobbyFlow* flow = game.engine().scene().findFirst<lobbyFlow>();
+        ASSERT_TRUE(flow && flow->message);
+        EXPECT_EQ(flow->message->text, c.message);
+        matchNet::setOfflineReason(game.engine(), "");
+    }
+}
+
 }  // namespace
 }  // namespace village

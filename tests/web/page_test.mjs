@@ -1,89 +1,32 @@
 // The browser build in headless Chromium, as a phone held sideways (844 × 390, touch): the page
 // boots and draws the menu; a tap on MUSIC switches the music off and the game writes its profile
 // back to IndexedDB; a tap on FACEBOOK opens its address in a tab of its own; a tap on CAMPAIGN
-// starts level 1 while frames keep coming; after a reload the
-// music is still off. Run by tools/web/test.sh, which serves the built page from here:
+// starts level 1 while frames keep coming; after a reload the music is still off; a second tab
+// waits while the first plays, and takes over when it closes. Run by tools/web/test.sh:
 //   node page_test.mjs BUILD_WEB_FOLDER CHROMIUM SCREENSHOT_FOLDER
-import { chromium } from "playwright-core";
-import { mkdtempSync, readFile, rmSync } from "node:fs";
-import { createServer } from "node:http";
-import { tmpdir } from "node:os";
-import { extname, join } from "node:path";
 import assert from "node:assert/strict";
+import { join } from "node:path";
+import { boot, kStep, phoneBrowser, servePage, tap, until, watchErrors } from "./page_driver.mjs";
 
 const [site, browserPath, shots] = process.argv.slice(2);
+const { url, close: closeSite } = await servePage(site);
+const { context: browser, close: closeBrowser } = await phoneBrowser(browserPath);
+const kBusy = /already open in another tab/;
+const statusLine = (page) => page.evaluate(() => document.getElementById("status").textContent);
 
-// The page's few files, served on a free port of 127.0.0.1 (wasm with its own type, which the
-// browser's streaming compile insists on).
-const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
-  ".data": "application/octet-stream", ".svg": "image/svg+xml",
-  ".webmanifest": "application/manifest+json" };
-const server = createServer((req, res) => {
-  const name = new URL(req.url, "http://x").pathname.slice(1) || "index.html";
-  if (!/^[\w-][\w.-]*$/.test(name)) { res.writeHead(404).end(); return; }
-  readFile(join(site, name), (err, body) => {
-    if (err) { res.writeHead(404).end(); return; }
-    res.writeHead(200, { "Content-Type": types[extname(name)] ?? "application/octet-stream" }).end(body);
-  });
-});
-await new Promise((ok) => server.listen(0, "127.0.0.1", ok));
-const url = `http://127.0.0.1:${server.address().port}/index.html`;
-const view = { width: 844, height: 390 };
-// Generous: a shared two-core machine draws WebGL in software, a few frames a second at worst.
-const kBoot = 180000, kStep = 90000;
-
-const profile = mkdtempSync(join(tmpdir(), "village-chromium-"));
-const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-  "--disable-background-networking", "--disable-component-update", "--disable-sync"];
-if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-
-const browser = await chromium.launchPersistentContext(profile, {
-  executablePath: browserPath, args, headless: true,
-  viewport: view, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
-});
-
-const state = (page) => page.evaluate(() => window.villageState());
-// Polls the game's state until `test` holds; no fixed waits.
-async function until(page, what, test, ms = kStep) {
-  const end = Date.now() + ms;
-  for (;;) {
-    const s = await state(page).catch(() => ({}));
-    if (test(s)) return s;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}; last state ${JSON.stringify(s)}`);
-    await page.waitForTimeout(100);
-  }
-}
-// Taps the middle of the shown button with this caption, placed as the game letterboxes its
-// 1920 × 1080 screen into the canvas.
-async function tap(page, label) {
-  const b = await page.evaluate((l) => window.villageButton(l), label);
-  assert.ok(b.width > 0, `no shown button ${label}`);
-  const c = await page.evaluate(() => {
-    const r = document.getElementById("canvas").getBoundingClientRect();
-    return { x: r.x, y: r.y, width: r.width, height: r.height };
-  });
-  const scale = Math.min(c.width / 1920, c.height / 1080);
-  const x = c.x + (c.width - 1920 * scale) / 2 + (b.x + b.width / 2) * scale;
-  const y = c.y + (c.height - 1080 * scale) / 2 + (b.y + b.height / 2) * scale;
-  await page.touchscreen.tap(x, y);
-}
-async function boot(page) {
-  await page.waitForFunction(() => window.villageReady === true, null, { timeout: kBoot });
-  return until(page, "the menu", (s) => s.sceneName === "menu" && s.frame > 30, kBoot);
-}
 const writes = (page) => page.evaluate(() => Module.profileWrites || 0);
 
 try {
   const page = browser.pages()[0] ?? (await browser.newPage());
   const errors = [];
-  page.on("pageerror", (e) => errors.push(String(e)));
-  // The frame loop logs a fault and carries on; for this test any such fault is a failure.
-  page.on("console", (m) => { if (/^village: frame /.test(m.text())) errors.push(m.text()); });
+  watchErrors(page, errors);
 
   await page.goto(url);
   const menu = await boot(page);
   await page.screenshot({ path: join(shots, "menu.png") });
   assert.equal(menu.music, 1, "a fresh profile plays music");
+  // With no ?server= the game plays online on the machine that served the page.
+  assert.equal(menu.online.server, "ws://127.0.0.1:5056");
 
   const written = await writes(page);
   await tap(page, "MUSIC");
@@ -108,11 +51,32 @@ try {
   await page.reload();
   const again = await boot(page);
   assert.equal(again.music, 0, "the music stays off after a reload");
+
+  // A second tab of the same browser shares the profile: it waits and says why, with Web Locks
+  // and, where a page has none (plain http on the local network), over a BroadcastChannel. It
+  // starts once the first tab closes, with the progress that tab kept.
+  const second = await browser.newPage();
+  watchErrors(second, errors);
+  await second.goto(url);
+  await second.waitForFunction(() => window.villageWaiting === true, null, { timeout: kStep });
+  assert.match(await statusLine(second), kBusy);
+  const third = await browser.newPage();
+  await third.addInitScript(() =>
+    Object.defineProperty(Navigator.prototype, "locks", { get: () => undefined }));
+  await third.goto(url);
+  await third.waitForFunction(() => window.villageWaiting === true, null, { timeout: kStep });
+  assert.match(await statusLine(third), kBusy);
+  for (const waiting of [second, third])
+    assert.equal(await waiting.evaluate(() => window.villageReady === undefined), true, "a waiting tab starts no game");
+  await third.close();
+  await page.close({ runBeforeUnload: true });
+  const handed = await boot(second);
+  assert.equal(handed.music, 0, "the second tab plays on the first one's progress");
   assert.deepEqual(errors, []);
   console.log(`page test: menu -> scene ${level.scene} "${level.sceneName}" for ` +
-    `${later.frame - level.frame} frames; a link opened in a tab; music off kept across a reload`);
+    `${later.frame - level.frame} frames; a link opened in a tab; music off kept across a reload; ` +
+    `a second tab waited for the first to close`);
 } finally {
-  await browser.close();
-  server.close();
-  rmSync(profile, { recursive: true, force: true });
+  await closeBrowser();
+  closeSite();
 }

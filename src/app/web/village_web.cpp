@@ -11,6 +11,7 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -18,18 +19,30 @@
 
 #include "app/sim/headless_game.h"
 #include "app/window/window_media.h"
+#include "core/colletion.h"
 #include "core/keys.h"
+#include "core/levelManage.h"
+#include "online/lobbyFlow.h"
+#include "online/matchNet.h"
+#include "online/netView.h"
+#include "online/playerManager.h"
+#include "online/spondAllMul.h"
 #include "platform/base/debug_log.h"
 #include "platform/base/paths.h"
+#include "platform/net/net_client.h"
+#include "platform/net/server_address.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_loader.h"
 #include "platform/sdl/game_window.h"
+#include "platform/settings/settings.h"
 #include "platform/time/game_time.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "scenes/registry.h"
 #include "scenes/settings_prefs.h"
+#include "workers/health.h"
+#include "services/outside_services.h"
 
 namespace {
 
@@ -39,6 +52,9 @@ constexpr int kSyncCheckFrames = 30;  // about twice a second at 60 frames a sec
 struct WebGame {
     village::HeadlessGame game;
     std::unique_ptr<village::GameWindow> window;
+    std::unique_ptr<village::NetClient> netClient;
+    std::unique_ptr<village::matchNet> session;  // declared after the client it talks through
+    std::string server;                          // the session's server, as written
     Uint64 last = 0;
     long long lastStamp = -1;  // change time of the profile folder's files, summed
 };
@@ -105,6 +121,51 @@ bool reads(const village::Button& b, const std::string& caption) {
                        [&](const village::Text* t) { return t->text == caption; });
 }
 
+const std::string& textOf(const village::Ref<village::Text>& t) {
+    static const std::string none;
+    return t ? t->text : none;
+}
+
+// The online side of the state: the session, the lobby's two lines, and in the match each
+// village's units by identity (keyed by the player number that owns the village), the local
+// ledger and the outcome.
+nlohmann::json onlineState(WebGame& w) {
+    village::Engine& engine = w.game.engine();
+    nlohmann::json out = {{"server", w.server},
+                          {"offline", village::matchNet::offlineReason(engine)}};
+    if (w.session) out["client"] = w.netClient->stateText();
+    if (const auto* lobby = engine.scene().findFirst<village::lobbyFlow>())
+        out["lobby"] = {{"status", textOf(lobby->status)}, {"message", textOf(lobby->message)}};
+    if (engine.scene().name() != village::matchNet::kMatchScene) return out;
+    nlohmann::json hubs = nlohmann::json::object();
+    for (const village::spondAllMul* hub : engine.scene().findAll<village::spondAllMul>(false)) {
+        const auto* view = hub->getComponent<village::netView>();
+        if (!view) continue;
+        nlohmann::json units = nlohmann::json::array();
+        int dead = 0;
+        for (const auto& unit : hub->people) {
+            const auto* h = unit ? unit->getComponent<village::health>() : nullptr;
+            if (!h) continue;
+            units.push_back(h->indexPlayer);
+            dead += h->dead ? 1 : 0;
+        }
+        hubs[std::to_string(view->owner)] = {{"units", units}, {"dead", dead}, {"mine", view->isMine()}};
+    }
+    std::string outcome;
+    if (const auto* level = engine.scene().findFirst<village::levelManage>()) {
+        if (level->defetemenu && level->defetemenu->activeSelf()) outcome = "defeat";
+        else if (level->winmenu && level->winmenu->activeSelf()) outcome = "win";
+    }
+    nlohmann::json ledger = nlohmann::json::object();
+    if (const auto* pm = engine.scene().findFirst<village::playerManager>(); pm && pm->colletion)
+        ledger = {{"food", pm->colletion->food},
+                  {"wood", pm->colletion->wood},
+                  {"rock", pm->colletion->rock},
+                  {"workers", pm->colletion->workers}};
+    out["match"] = {{"hubs", hubs}, {"ledger", ledger}, {"outcome", outcome}};
+    return out;
+}
+
 }  // namespace
 
 // For the page and its tests: the active scene, the frame count and the two sound switches the
@@ -117,7 +178,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* village_state() {
                           {"scene", engine.activeSceneIndex()},
                           {"sceneName", engine.scene().name()},
                           {"music", village::keys::get(engine.settings(), village::keys::music)},
-                          {"sound", village::keys::get(engine.settings(), village::keys::sound)}}
+                          {"sound", village::keys::get(engine.settings(), village::keys::sound)},
+                          {"online", onlineState(*g_game)}}
                .dump();
     return text.c_str();
 }
@@ -141,8 +203,57 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* village_button(const char* caption) 
     return text.c_str();
 }
 
-// Called by the page once /profile has been read back from IndexedDB.
-extern "C" EMSCRIPTEN_KEEPALIVE int village_start(int width, int height) {
+namespace {
+
+// Where the page's game plays online: the page's ?server=ws://HOST:PORT when it names one, else
+// the deployment's WebSocket port on the machine that served the page (a phone that loaded the
+// page from a computer on its network finds that computer's server). Empty with the reason when
+// there is neither.
+std::string matchServerOf(const std::string& asked, const std::string& pageHost,
+                          std::string* why) {
+    if (!asked.empty()) return asked;
+    const std::uint16_t port = village::outside().deployment.matchWebSocketPort;
+    if (pageHost.empty() || port == 0) {
+        *why = pageHost.empty() ? "the page names no server (?server=ws://HOST:PORT)"
+                                : "the deployment names no WebSocket port for its server";
+        return "";
+    }
+    return "ws://" + pageHost + ":" + std::to_string(port);  // a v6 host comes in brackets
+}
+
+// The online match's session, idle until the lobby logs in, over the browser's WebSocket.
+// Without one the game plays on offline and the lobby says why.
+void openMatchSession(WebGame& web, const std::string& asked, const std::string& pageHost) {
+    village::Engine& engine = web.game.engine();
+    std::string error;
+    const std::string where = matchServerOf(asked, pageHost, &error);
+    std::unique_ptr<village::Transport> transport;
+    std::optional<village::ServerAddress> address;
+    if (!where.empty()) address = village::parseServerAddress(where, &error);
+    if (address) transport = village::clientTransportFor(*address, &error);
+    if (!transport) {
+        const std::string reason = where.empty() ? error : where + ": " + error;
+        village::matchNet::setOfflineReason(engine, reason);
+        village::debugLog("no online play: " + reason);
+        std::cerr << "village: no online play: " << reason << "\n";
+        return;
+    }
+    web.server = address->text();
+    web.netClient = std::make_unique<village::NetClient>(std::move(transport));
+    web.session = std::make_unique<village::matchNet>(engine, *web.netClient);
+    web.session->setServer(address->host, address->port);
+    web.session->setProfile(kProfile);
+    village::debugLog("match server " + web.server);
+    if (web.session->resumeFromProfile(engine.settings().getString("playername", "player")))
+        village::debugLog("match: taking back the seat kept in the profile");
+}
+
+}  // namespace
+
+// Called by the page once /profile has been read back from IndexedDB, with the window's size,
+// the page's ?server= (empty when none) and the host that served the page.
+extern "C" EMSCRIPTEN_KEEPALIVE int village_start(int width, int height, const char* server,
+                                                  const char* pageHost) {
     std::string error;
     {
         village::SceneLoader scenes;
@@ -167,6 +278,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int village_start(int width, int height) {
     }
     village::Engine& engine = web->game.engine();
     village::attachWindowMedia(engine);
+    openMatchSession(*web, server ? server : "", pageHost ? pageHost : "");
     web->window->attach(engine);
     village::applyPlayerPrefs(engine);  // sound levels, interface size
     engine.loader().load(0);

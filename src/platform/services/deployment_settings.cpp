@@ -29,6 +29,19 @@ bool readMember(const json& obj, const char* key, const std::string& where, T* o
     return true;
 }
 
+// An optional port number, 1 to 65535.
+bool readPort(const json& obj, const char* key, const std::string& where, std::uint16_t* out,
+              std::string* error) {
+    auto it = obj.find(key);
+    if (it == obj.end()) return true;
+    if (!it->is_number_integer() || it->get<std::int64_t>() < 1 || it->get<std::int64_t>() > 65535) {
+        *error = where + ": \"" + key + "\" must be a port number (1 to 65535)";
+        return false;
+    }
+    *out = static_cast<std::uint16_t>(it->get<std::int64_t>());
+    return true;
+}
+
 // A section that must be an object when present; null when absent.
 const json* section(const json& doc, const char* key, const std::string& source, std::string* error,
                     bool* ok) {
@@ -129,7 +142,9 @@ bool DeploymentSettings::parse(const std::string& text, const std::string& sourc
     }
     if (!ok) return false;
     if (const json* match = section(doc, "matchServer", source, error, &ok)) {
-        if (!readMember(*match, "address", source + ": matchServer", &next.matchServer, error))
+        const std::string where = source + ": matchServer";
+        if (!readMember(*match, "address", where, &next.matchServer, error) ||
+            !readPort(*match, "webSocketPort", where, &next.matchWebSocketPort, error))
             return false;
     }
     if (!ok) return false;

@@ -5,6 +5,7 @@
 // data/deployment.json (or the file given with --config); nothing here has a built-in value, so a
 // missing file leaves every id empty and the services that need one idle.
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -25,6 +26,9 @@ struct DeploymentSettings {
     std::string promotionIcon, promotionLink, promotionDescription;
     // Where the online match's room server is, "HOST:PORT"; empty when the deployment has none.
     std::string matchServer;
+    // The port of that server's WebSocket listener on the machine that serves the browser page;
+    // the page's game plays there unless its address names a server. 0 when there is none.
+    std::uint16_t matchWebSocketPort = 0;
 
     // The console id of an achievement; the name itself when the table has none.
     std::string achievementId(const std::string& name) const;

@@ -35,7 +35,8 @@ TEST(DeploymentSettings, FileValuesOverrideDefaultsAndOtherSectionsAreLeftToThei
     ASSERT_TRUE(DeploymentSettings::parse(
         R"({"videoAds": {"gameId": "g-1", "testMode": false},
             "gameServices": {"leaderboard": "b-1", "achievements": {"stone1": "s-1"}},
-            "links": {"site": "https://example.invalid"}})",
+            "links": {"site": "https://example.invalid"},
+            "matchServer": {"address": "10.0.0.2:6000", "webSocketPort": 6001}})",
         "test", &d, &error))
         << error;
     EXPECT_EQ(d.adsGameId, "g-1");
@@ -43,6 +44,8 @@ TEST(DeploymentSettings, FileValuesOverrideDefaultsAndOtherSectionsAreLeftToThei
     EXPECT_EQ(d.leaderboard, "b-1");
     EXPECT_EQ(d.achievementId("stone1"), "s-1");
     EXPECT_EQ(d.achievementId("stone2"), DeploymentSettings().achievementId("stone2"));
+    EXPECT_EQ(d.matchServer, "10.0.0.2:6000");
+    EXPECT_EQ(d.matchWebSocketPort, 6001);
 }
 
 TEST(DeploymentSettings, BadInputIsNamedAndChangesNothing) {
@@ -58,6 +61,9 @@ TEST(DeploymentSettings, BadInputIsNamedAndChangesNothing) {
         {R"({"gameServices": {"leaderboard": null}})", "leaderboard"},
         {R"({"gameServices": {"achievements": {"stone1": ""}}})", "stone1"},
         {R"({"gameServices": {"achievements": {"stone1": "x", "wood1": 5}}})", "wood1"},
+        {R"({"matchServer": {"webSocketPort": "5056"}})", "webSocketPort"},
+        {R"({"matchServer": {"webSocketPort": 70000}})", "webSocketPort"},
+        {R"({"matchServer": {"webSocketPort": 0}})", "webSocketPort"},
     };
     for (const auto& c : cases) {
         DeploymentSettings d;
