@@ -313,10 +313,18 @@ void Painter::text(const std::string& text, float pixelSize, Color c, const Pixe
                        bold);
         return;
     }
-    const int size = std::max(4, static_cast<int>(std::lround(pixelSize)));
+    const int wanted = std::max(4, static_cast<int>(std::lround(pixelSize)));
+    int size = wanted;
     const Slot* t = cachedText(text, size, bold);
+    // A line too long for an atlas page (a long message on a wide screen) is drawn scaled up
+    // from a smaller rendering rather than not at all.
+    while (!t && size > 8) {
+        size = size * 2 / 3;
+        t = cachedText(text, size, bold);
+    }
     if (!t) return;
-    float w = static_cast<float>(t->w), h = static_cast<float>(t->h);
+    const float up = static_cast<float>(wanted) / static_cast<float>(size);
+    float w = static_cast<float>(t->w) * up, h = static_cast<float>(t->h) * up;
     // A label wider than its box shrinks to fit rather than spilling over its neighbours.
     if (box.w > 0 && w > box.w) {
         h *= box.w / w;
