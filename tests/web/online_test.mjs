@@ -75,6 +75,7 @@ try {
   await tap(page, "LOGIN");
   const refused = await until(page, "the login to fail", (s) => /No room server answers/.test(lobbyMessage(s)));
   assert.equal(lobbyMessage(refused), `No room server answers at 127.0.0.1:${wsPort}. Is it running?`);
+  await page.screenshot({ path: join(shots, "lobby-no-server.png") });
 
   server = start(serverPath, ["--bind", "127.0.0.1", "--port", "0", "--ws-port", String(wsPort),
     "--status-port", "0"]);

@@ -2,7 +2,8 @@
 // boots and draws the menu; a tap on MUSIC switches the music off and the game writes its profile
 // back to IndexedDB; a tap on FACEBOOK opens its address in a tab of its own; a tap on CAMPAIGN
 // starts level 1 while frames keep coming; after a reload the music is still off; a second tab
-// waits while the first plays, and takes over when it closes. Run by tools/web/test.sh:
+// waits while the first plays, and takes over when it closes; given an ENet server, the lobby
+// says why it cannot play online. Run by tools/web/test.sh:
 //   node page_test.mjs BUILD_WEB_FOLDER CHROMIUM SCREENSHOT_FOLDER
 import assert from "node:assert/strict";
 import { join } from "node:path";
@@ -72,10 +73,19 @@ try {
   await page.close({ runBeforeUnload: true });
   const handed = await boot(second);
   assert.equal(handed.music, 0, "the second tab plays on the first one's progress");
+
+  // A browser cannot speak ENet: a page pointed at such a server plays offline, and its lobby
+  // says why.
+  await second.goto(`${url}?server=127.0.0.1:5055`);
+  await boot(second);
+  await tap(second, "ONLINE");
+  const lobby = await until(second, "the lobby", (s) => s.sceneName === "lobby" && s.online.lobby?.message);
+  assert.match(lobby.online.lobby.message, /^This game has no room service to play online with: 127\.0\.0\.1:5055: .*WebSocket/);
+  await second.screenshot({ path: join(shots, "lobby-offline.png") });
   assert.deepEqual(errors, []);
   console.log(`page test: menu -> scene ${level.scene} "${level.sceneName}" for ` +
     `${later.frame - level.frame} frames; a link opened in a tab; music off kept across a reload; ` +
-    `a second tab waited for the first to close`);
+    `a second tab waited for the first to close; an ENet address was refused in the lobby`);
 } finally {
   await closeBrowser();
   closeSite();
