@@ -4,24 +4,17 @@
 // return order sends everyone back to their post, tree, rock or paddy and stands the defenders
 // down. Each order is ignored while already in force.
 
-#include <vector>
-
+#include "combat/retreatOrders.h"
 #include "platform/scene/behaviour.h"
-#include "platform/scene/game_object.h"
 
 namespace village {
 
-class newArcher;
 class spondenemy;
 
-class back : public Behaviour {
+class back : public Behaviour, public retreatOrders {
     VILLAGE_BEHAVIOUR(back)
   public:
     Ref<village::spondenemy> spondenemy;  // the village's people registry
-    std::vector<Ref<GameObject>> people;  // the registry's list as taken at the last order
-    Ref<GameObject> safePlace;
-    bool isBack = false;                   // the village is in retreat
-    std::vector<Ref<newArcher>> fighters;  // the home defenders
 
     void visit(Fields& f) override;
     void operations(Operations& ops) override;

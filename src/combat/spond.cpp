@@ -2,7 +2,6 @@
 
 #include "audio_ui/audioManage.h"
 #include "combat/fighter.h"
-#include "combat/speedBoost.h"
 #include "combat/spondenemy.h"
 #include "core/colletion.h"
 #include "core/keys.h"
@@ -37,20 +36,6 @@ void setShown(const Ref<GameObject>& obj, bool on) {
 
 }  // namespace
 
-std::vector<Vec2> spond::formation() {
-    std::vector<Vec2> out;
-    // Accumulated in single precision as the offsets always were: the last y is a hair below 0.
-    for (float x = 1.5f; x >= 0; x -= 0.1f) {
-        for (float y = -0.3f; y <= 0; y += 0.1f) {
-            out.push_back({x, y});
-            out.push_back({-x, y});
-            out.push_back({x, -y});
-            out.push_back({-x, -y});
-        }
-    }
-    return out;
-}
-
 float spond::skinFactor(int skin) {
     switch (skin) {
         case 1:
@@ -64,17 +49,6 @@ float spond::skinFactor(int skin) {
     }
 }
 
-std::string spond::kindName() const {
-    if (isFarmer) return "f";
-    if (isMiner) return "m";
-    if (isTreecut) return "t";
-    if (isArcher) return "a";
-    if (isSword) return "s";
-    if (isSprea) return "sp";
-    if (isCat) return "c";
-    return "";
-}
-
 void spond::start() {
     staticwait = wait;
     if (dualmode)
@@ -82,14 +56,7 @@ void spond::start() {
     else
         configure();
 
-    if (GameObject* t = workers.get()) {
-        if (isWorkerKind()) {
-            if (Gatherer* g = gathererOf(*t)) rate = g->rate;
-        } else if (auto* f = t->getComponent<village::fighter>()) {
-            rate = f->fightRate;
-        }
-        if (auto* m = t->getComponent<movement>()) move = m->step;
-    }
+    takeBaseRates();
     audioManage = findFirst<village::audioManage>();
     adjX = formation();
     colletion = findFirst<village::colletion>();
@@ -214,45 +181,22 @@ void spond::createStartUnit() {
     GameObject& unit = scene().instantiate(*t, parentTransform.get());
     unit.setActive(true);
     if (isFightter) {
-        if (auto* f = unit.getComponent<village::fighter>()) {
-            fighter.push_back(f);
-            if (startFight) f->fight();
-            f->isSafe = isSafe;
-        }
-    } else if (Gatherer* g = gathererOf(unit)) {
-        g->isSafe = isSafe;
+        if (auto* f = unit.getComponent<village::fighter>()) fighter.push_back(f);
     }
-    if (isSafe) {
-        if (auto* m = unit.getComponent<movement>(); m && safePlace) m->setWorkPlace(safePlace, {});
-    }
+    startUnitOrders(unit);
     if (village::spondenemy* r = spondenemy.get()) r->addPeople(unit);
     people.push_back(unit);
     gameEvent("unit", {{"kind", kindName()}, {"side", side()}, {"free", true}});
 }
 
 bool spond::spondworkers() {
-    village::colletion* c = colletion.get();
-    if (!c) return false;
-    const int w = c->getWorkers();
-    miners = w;
-    const char* refusal = nullptr;
-    if (w >= kMaxPopulation)
-        refusal = "population";
-    else if (c->getRock() < static_cast<float>(stone) || c->getFood() < static_cast<float>(food) ||
-             c->getWood() < static_cast<float>(wood))
-        refusal = "resources";
-    if (refusal) {
+    const Purchase p = buyOne();
+    if (p == Purchase::noLedger) return false;
+    if (p != Purchase::bought) {
+        const char* refusal = p == Purchase::fullPopulation ? "population" : "resources";
         gameEvent("refusal", {{"kind", kindName()}, {"side", side()}, {"reason", refusal}});
         return false;
     }
-    miners = w + 1;
-    c->removefood(static_cast<float>(food));
-    c->removeRock(static_cast<float>(stone));
-    c->removeWood(static_cast<float>(wood));
-    c->addWokers(1);
-    ++numOfWorkers;
-    setText(numOfWorkersTxt, std::to_string(numOfWorkers));
-    setShown(button, true);
     if (GameEvents::enabled()) {
         GameEvents::emit("purchase", {{"kind", kindName()},
                                       {"side", side()},
@@ -279,20 +223,12 @@ void spond::Spondminer() {
     if (isFightter) {
         if (auto* f = unit.getComponent<village::fighter>()) {
             const bool attacking = attackOrderInForce();
-            const int size = static_cast<int>(adjX.size());
-            const int n = static_cast<int>(fighter.size());
-            if (size > 0) {
-                if (n + index >= size) index -= size;
-                const Vec2 e = adjX[static_cast<std::size_t>(n + index)];
-                f->adjY = e.y;
-                f->adjX = e.x;
-            }
+            placeInFormation(*f, static_cast<int>(fighter.size()));
             fighter.push_back(f);
             if (attacking) {
                 f->fightAll = true;
                 f->fight();
             }
-            f->isSafe = isSafe;
             if (speed) {
                 f->fightRate = rate * 0.5f;
                 if (m) m->step = move * 2;
@@ -300,45 +236,25 @@ void spond::Spondminer() {
             }
         }
     } else if (Gatherer* g = gathererOf(unit)) {
-        g->isSafe = isSafe;
         if (speed) {
             g->rate = rate * 2;
             if (m) m->step = move * 2;
         }
     }
-    if (isSafe && m) {
-        m->isback = true;
-        if (safePlace) m->setWorkPlace(safePlace, {});
-    }
+    // Made during a retreat, it may leave the field on its way to the safe place.
+    if (isSafe && m) m->isback = true;
+    takeRetreat(unit);
     if (village::spondenemy* r = spondenemy.get()) r->addPeople(unit);
     people.push_back(unit);
     gameEvent("unit", {{"kind", kindName()}, {"side", side()}});
 
     --numOfWorkers;
-    if (!dualmode) setText(numOfWorkersTxt, std::to_string(numOfWorkers));
+    if (!dualmode) showCount();
     if (numOfWorkers <= 0) setShown(button, false);
 }
 
 bool spond::remove() {
-    if (colletion) miners = colletion->getWorkers();
-    if (numOfWorkers >= 2) {
-        --numOfWorkers;
-    } else if (numOfWorkers == 1) {
-        removeObj = true;
-        removeLast = true;
-        numOfWorkers = 0;
-        if (Image* i = image.get()) i->fillAmount = 0;
-    } else {
-        return false;
-    }
-    if (village::colletion* c = colletion.get()) {
-        c->addFood(static_cast<float>(food));
-        c->addRock(static_cast<float>(stone));
-        c->addWood(static_cast<float>(wood));
-        c->removeWokers(1);
-    }
-    setText(numOfWorkersTxt, std::to_string(numOfWorkers));
-    setShown(button, numOfWorkers > 0);
+    if (!refundOne()) return false;
     if (GameEvents::enabled()) {
         GameEvents::emit("cancel", {{"kind", kindName()},
                                     {"side", side()},
@@ -374,100 +290,42 @@ bool spond::fightAll() {
     // Fighters still carrying the order keep their fight as it is.
     const bool renewed = startFight;
     startFight = true;
-    for (const Ref<village::fighter>& r : fighter) {
-        village::fighter* f = r.get();
-        if (!f || (renewed && f->fightAll)) continue;
-        f->fightAll = true;
-        f->fight();
-    }
+    sendFightersToAttack(renewed);
     return true;
 }
 
 bool spond::stopFightAll() {
     if (standDownInForce()) return false;
     startFight = false;
-    for (const Ref<village::fighter>& r : fighter) {
-        if (village::fighter* f = r.get()) {
-            f->fightAll = false;
-            f->stopFight();
-        }
-    }
+    callFightersBack();
     return true;
 }
 
-// Applies (or takes back) the doubled speed on every unit made here.
-void spond::boost(bool on) {
-    speedBoost(people, isWorkerKind(), rate, move, on);
-}
-
 void spond::update() {
-    if (speed) {
-        const float now = engine().time().realtimeSinceStartup();
-        if (!setspeed) {
-            startTime = now;
-            setspeed = true;
-            boost(true);
-        } else if (now > startTime + kBoostSeconds) {
-            speed = false;
-            setspeed = false;
-            boost(false);
-        }
+    const float now = engine().time().realtimeSinceStartup();
+    switch (boostStep(now)) {
+        case BoostStep::begin:
+            beginBoost(now);
+            break;
+        case BoostStep::end:
+            endBoost();
+            break;
+        case BoostStep::none:
+            break;
     }
-    if (set) {
-        Image* i = image.get();
-        if (i && i->fillAmount > 0) {
-            i->fillAmount -= engine().time().deltaTime() / wait;
-        } else {
-            if (i) i->fillAmount = 0;
-            set = false;
-        }
-    }
+    runCooldownFill(engine().time().deltaTime());
 }
 
 void spond::visit(Fields& f) {
     f("spondAll", spondAll);
     f("audioManage", audioManage);
     f("people", people);
-    f("workers", workers);
-    f("button", button);
-    f("image", image);
-    f("homeplace", homeplace);
-    f("colletion", colletion);
-    f("set", set);
-    f("parentTransform", parentTransform);
-    f("miners", miners);
-    f("numOfWorkers", numOfWorkers);
-    f("stone", stone);
-    f("food", food);
-    f("wood", wood);
-    f("removeObj", removeObj);
-    f("numOfWorkersTxt", numOfWorkersTxt);
-    f("wait", wait);
-    f("staticwait", staticwait);
-    f("removeLast", removeLast);
+    visitStock(f);
     f("spondenemy", spondenemy);
-    f("startSpond", startSpond);
-    f("fighter", fighter);
-    f("isFightter", isFightter);
-    f("isFarmer", isFarmer);
-    f("isMiner", isMiner);
-    f("isTreecut", isTreecut);
-    f("isArcher", isArcher);
-    f("isSword", isSword);
-    f("isSprea", isSprea);
-    f("isCat", isCat);
-    f("startFight", startFight);
-    f("isSafe", isSafe);
-    f("safePlace", safePlace);
-    f("adjX", adjX);
-    f("index", index);
+    visitKindAndOrders(f);
     f("dualmode", dualmode);
     f("dualStartSpond", dualStartSpond);
-    f("speed", speed);
-    f("startTime", startTime);
-    f("setspeed", setspeed);
-    f("rate", rate);
-    f("move", move);
+    visitBoost(f);
     f("woodtext", woodtext);
     f("foodtext", foodtext);
     f("stonetext", stonetext);

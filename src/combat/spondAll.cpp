@@ -13,21 +13,7 @@
 namespace village {
 
 void spondAll::start() {
-    for (const Ref<village::spond>* s :
-         {&Farmersp, &Treeesp, &Minesp, &Swordsp, &Archersp, &Spearsp, &Catsp}) {
-        if (village::spond* sp = s->get()) sp->spondAll = this;
-    }
-}
-
-village::spond* spondAll::spawner(const std::string& name) const {
-    if (name == "f") return Farmersp.get();
-    if (name == "m") return Minesp.get();
-    if (name == "t") return Treeesp.get();
-    if (name == "s") return Swordsp.get();
-    if (name == "a") return Archersp.get();
-    if (name == "sp") return Spearsp.get();
-    if (name == "c") return Catsp.get();
-    return nullptr;
+    eachKind([this](village::spond& s) { s.spondAll = this; });
 }
 
 void spondAll::spond(const std::string& name) {
@@ -107,28 +93,21 @@ Routine spondAll::Spondminer() {
 void spondAll::fightAll() {
     debugLog("hi");
     bool changed = false;
-    for (const Ref<village::spond>* s : {&Catsp, &Spearsp, &Swordsp, &Archersp}) {
-        if (village::spond* sp = s->get()) changed |= sp->fightAll();
-    }
+    eachFightingKind([&changed](village::spond& s) { changed |= s.fightAll(); });
     if (changed) gameEvent("order", {{"order", "fightAll"}, {"side", side()}});
 }
 
 void spondAll::stopFightAll() {
     debugLog("hi");
     bool changed = false;
-    for (const Ref<village::spond>* s : {&Catsp, &Spearsp, &Swordsp, &Archersp}) {
-        if (village::spond* sp = s->get()) changed |= sp->stopFightAll();
-    }
+    eachFightingKind([&changed](village::spond& s) { changed |= s.stopFightAll(); });
     if (changed) gameEvent("order", {{"order", "stopFightAll"}, {"side", side()}});
 }
 
 // The computer's village in a duel is the right-hand side, 1; the player's is 0.
 int spondAll::side() const {
-    for (const Ref<village::spond>* s :
-         {&Farmersp, &Treeesp, &Minesp, &Swordsp, &Archersp, &Spearsp, &Catsp}) {
-        if (const village::spond* sp = s->get()) return sp->dualmode ? 1 : 0;
-    }
-    return 0;
+    const village::spond* s = firstKind();
+    return s && s->dualmode ? 1 : 0;
 }
 
 void spondAll::operations(Operations& ops) {
@@ -140,13 +119,7 @@ void spondAll::operations(Operations& ops) {
 }
 
 void spondAll::visit(Fields& f) {
-    f("Farmersp", Farmersp);
-    f("Treeesp", Treeesp);
-    f("Minesp", Minesp);
-    f("Swordsp", Swordsp);
-    f("Archersp", Archersp);
-    f("Spearsp", Spearsp);
-    f("Catsp", Catsp);
+    visitKinds(f);
     f("back", back);
     f("fighter", fighter);
     f("workers", workers);

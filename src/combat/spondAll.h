@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/spawnerKinds.h"
 #include "platform/scene/behaviour.h"
 
 namespace village {
@@ -16,10 +17,9 @@ class back;
 class colletion;
 class spond;
 
-class spondAll : public Behaviour {
+class spondAll : public Behaviour, public spawnerKinds<village::spond> {
     VILLAGE_BEHAVIOUR(spondAll)
   public:
-    Ref<village::spond> Farmersp, Treeesp, Minesp, Swordsp, Archersp, Spearsp, Catsp;
     Ref<village::back> back;  // read before each unit is made
     std::vector<std::string> fighter;
     Ref<village::colletion> colletion;
@@ -37,8 +37,6 @@ class spondAll : public Behaviour {
     void fightAll();
     void stopFightAll();
 
-    // The spawner of a kind name ("f", "m", "t", "s", "a", "sp", "c"), or null for any other.
-    village::spond* spawner(const std::string& name) const;
     // Kind names waiting in the queue, in order.
     const std::vector<std::string>& queue() const { return workers; }
     bool running() const { return work; }

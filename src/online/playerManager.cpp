@@ -124,13 +124,7 @@ void playerManager::setPlayer() {
         for (std::size_t i = 0; i < shop->spondmul.size(); ++i) shop->spondmul[i] = order[i]->get();
     }
     if (village::powerManageMul* p = powerManageMul.get()) {
-        p->Farmersp = mine->Farmersp;
-        p->Treeesp = mine->Treeesp;
-        p->Minesp = mine->Minesp;
-        p->Swordsp = mine->Swordsp;
-        p->Archersp = mine->Archersp;
-        p->Spearsp = mine->Spearsp;
-        p->Catsp = mine->Catsp;
+        p->useKindsOf(*mine);
     }
     for (const Kind& k : kinds) {
         if (spondMul* s = (mine->*k.spawner).get()) s->safePlace = safePlace[0];
@@ -140,13 +134,9 @@ void playerManager::setPlayer() {
     // round at a time in the order the spawners send their start calls, so that every phone
     // lists them alike however many calls each had received.
     for (spondAllMul* hub : {mine, theirs}) {
-        const Ref<spondMul>* order[] = {&hub->Farmersp, &hub->Treeesp, &hub->Minesp, &hub->Swordsp,
-                                        &hub->Archersp, &hub->Spearsp, &hub->Catsp};
         for (bool more = true; more;) {
             more = false;
-            for (const Ref<spondMul>* r : order) {
-                if (spondMul* s = r->get()) more = s->runPendingStart() || more;
-            }
+            hub->eachKind([&more](spondMul& s) { more = s.runPendingStart() || more; });
         }
     }
     // The homes' starting health is the owner's to announce; a phone that took back its seat

@@ -33,17 +33,6 @@ bool spondAllMul::isLocal() const {
     return v && v->isMine();
 }
 
-spondMul* spondAllMul::spawner(const std::string& name) const {
-    if (name == "f") return Farmersp.get();
-    if (name == "m") return Minesp.get();
-    if (name == "t") return Treeesp.get();
-    if (name == "s") return Swordsp.get();
-    if (name == "a") return Archersp.get();
-    if (name == "sp") return Spearsp.get();
-    if (name == "c") return Catsp.get();
-    return nullptr;
-}
-
 void spondAllMul::spond(const std::string& name) {
     spondMul* s = spawner(name);
     if (!s) return;
@@ -106,16 +95,12 @@ Routine spondAllMul::Spondminer() {
 
 void spondAllMul::fightAll() {
     debugLog("hi");
-    for (const Ref<spondMul>* s : {&Catsp, &Spearsp, &Swordsp, &Archersp}) {
-        if (spondMul* sp = s->get()) sp->fightAll();
-    }
+    eachFightingKind([](spondMul& s) { s.fightAll(); });
 }
 
 void spondAllMul::stopFightAll() {
     debugLog("hi");
-    for (const Ref<spondMul>* s : {&Catsp, &Spearsp, &Swordsp, &Archersp}) {
-        if (spondMul* sp = s->get()) sp->stopFightAll();
-    }
+    eachFightingKind([](spondMul& s) { s.stopFightAll(); });
 }
 
 void spondAllMul::deadplayer(int i) {
@@ -176,13 +161,7 @@ void spondAllMul::remoteCalls(Operations& ops) {
 }
 
 void spondAllMul::visit(Fields& f) {
-    f("Farmersp", Farmersp);
-    f("Treeesp", Treeesp);
-    f("Minesp", Minesp);
-    f("Swordsp", Swordsp);
-    f("Archersp", Archersp);
-    f("Spearsp", Spearsp);
-    f("Catsp", Catsp);
+    visitKinds(f);
     f("back", back);
     f("netView", netView);
     f("workers", workers);

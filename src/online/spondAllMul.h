@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "combat/spawnerKinds.h"
 #include "online/netBehaviour.h"
 #include "platform/scene/game_object.h"
 
@@ -21,10 +22,9 @@ class health;
 class netView;
 class spondMul;
 
-class spondAllMul : public netBehaviour {
+class spondAllMul : public netBehaviour, public spawnerKinds<spondMul> {
     VILLAGE_BEHAVIOUR(spondAllMul)
   public:
-    Ref<spondMul> Farmersp, Treeesp, Minesp, Swordsp, Archersp, Spearsp, Catsp;
     Ref<backMul> back;
     std::vector<Ref<GameObject>> fighter;  // every fighter made here, in creation order
     Ref<village::colletion> colletion;     // set by the match manager on the local hub
@@ -46,7 +46,6 @@ class spondAllMul : public netBehaviour {
     void Rpcdeadplayer(const std::string& i);
     void rpcSetHomeHealth();
 
-    spondMul* spawner(const std::string& name) const;
     const std::vector<std::string>& queue() const { return workers; }
     bool running() const { return work; }
     bool isLocal() const;

@@ -2,15 +2,12 @@
 
 #include "audio_ui/audioManage.h"
 #include "combat/fighter.h"
-#include "combat/speedBoost.h"
-#include "combat/spond.h"
 #include "core/colletion.h"
 #include "core/keys.h"
 #include "online/backMul.h"
 #include "online/matchNet.h"
 #include "online/netView.h"
 #include "online/spondAllMul.h"
-#include "platform/animation/animator.h"
 #include "platform/base/debug_log.h"
 #include "platform/base/game_events.h"
 #include "platform/scene/engine.h"
@@ -19,37 +16,14 @@
 #include "services/PlayGamesController.h"
 #include "workers/gatherer.h"
 #include "workers/health.h"
-#include "workers/movement.h"
 
 namespace village {
-namespace {
-
-void setText(const Ref<Text>& label, const std::string& text) {
-    if (Text* t = label.get()) t->text = text;
-}
-
-void setShown(const Ref<GameObject>& obj, bool on) {
-    if (GameObject* o = obj.get()) o->setActive(on);
-}
-
-}  // namespace
-
-std::string spondMul::kindName() const {
-    if (isFarmer) return "f";
-    if (isMiner) return "m";
-    if (isTreecut) return "t";
-    if (isArcher) return "a";
-    if (isSword) return "s";
-    if (isSprea) return "sp";
-    if (isCat) return "c";
-    return "";
-}
 
 void spondMul::start() {
     staticwait = wait;
     netView = getComponent<village::netView>();
     audioManage = findFirst<village::audioManage>();
-    adjX = spond::formation();
+    adjX = formation();
     colletion = findFirst<village::colletion>();
     if (colletion) miners = colletion->getWorkers();
     // A phone that takes back its seat finds every start call already in the room's replay.
@@ -96,31 +70,13 @@ bool spondMul::runPendingStart() {
 
 void spondMul::startSpondNow() {
     setPlayer();
-    if (GameObject* t = workers.get()) {
-        if (isWorkerKind()) {
-            if (auto* g = t->getComponent<Gatherer>()) rate = g->rate;
-        } else if (auto* f = t->getComponent<village::fighter>()) {
-            rate = f->fightRate;
-        }
-        if (auto* m = t->getComponent<movement>()) move = m->step;
-    }
+    takeBaseRates();
     if (!startSpond) return;
     village::spondAllMul* hub = spondAll.get();
     isSafe = hub && hub->back && hub->back->isBack;
     GameObject* unit = makeUnit();
     if (!unit) return;
-    if (isFightter) {
-        if (auto* f = unit->getComponent<village::fighter>()) {
-            if (startFight) f->fight();
-            f->isSafe = isSafe;
-        }
-    } else if (auto* g = unit->getComponent<Gatherer>()) {
-        g->isSafe = isSafe;
-    }
-    if (isSafe) {
-        if (auto* m = unit->getComponent<movement>(); m && safePlace)
-            m->setWorkPlace(safePlace, {});
-    }
+    startUnitOrders(*unit);
     gameEvent("unit", {{"kind", kindName()}, {"id", indexPlayer}, {"free", true}});
 }
 
@@ -186,45 +142,13 @@ GameObject* spondMul::makeUnit() {
 }
 
 bool spondMul::spondworkers() {
-    village::colletion* c = colletion.get();
-    if (!c) return false;
-    const int w = c->getWorkers();
-    miners = w;
-    if (w >= kMaxPopulation || c->getRock() < static_cast<float>(stone) ||
-        c->getFood() < static_cast<float>(food) || c->getWood() < static_cast<float>(wood))
-        return false;
-    miners = w + 1;
-    c->removefood(static_cast<float>(food));
-    c->removeRock(static_cast<float>(stone));
-    c->removeWood(static_cast<float>(wood));
-    c->addWokers(1);
-    ++numOfWorkers;
-    setText(numOfWorkersTxt, std::to_string(numOfWorkers));
-    setShown(button, true);
+    if (buyOne() != Purchase::bought) return false;
     gameEvent("purchase", {{"kind", kindName()}, {"food", food}, {"wood", wood}, {"stone", stone}});
     return true;
 }
 
 void spondMul::remove() {
-    if (colletion) miners = colletion->getWorkers();
-    if (numOfWorkers >= 2) {
-        --numOfWorkers;
-    } else if (numOfWorkers == 1) {
-        removeObj = true;
-        removeLast = true;
-        numOfWorkers = 0;
-        if (Image* i = image.get()) i->fillAmount = 0;
-    } else {
-        return;
-    }
-    if (village::colletion* c = colletion.get()) {
-        c->addFood(static_cast<float>(food));
-        c->addRock(static_cast<float>(stone));
-        c->addWood(static_cast<float>(wood));
-        c->removeWokers(1);
-    }
-    setText(numOfWorkersTxt, std::to_string(numOfWorkers));
-    setShown(button, numOfWorkers > 0);
+    if (!refundOne()) return;
     gameEvent("cancel", {{"kind", kindName()}, {"food", food}, {"wood", wood}, {"stone", stone}});
 }
 
@@ -246,68 +170,52 @@ void spondMul::spondRpc() {
     if (village::audioManage* a = audioManage.get()) a->play("pop");
     if (isFightter) {
         if (auto* f = unit->getComponent<village::fighter>()) {
-            const int size = static_cast<int>(adjX.size());
-            if (size > 0) {
-                if (before + index >= size) index -= size;
-                const Vec2 e = adjX[static_cast<std::size_t>(before + index)];
-                f->adjY = e.y;
-                f->adjX = e.x;
-            }
+            placeInFormation(*f, before);
+            // The order both phones ran last, not what this phone's fighters carry now.
             if (startFight) {
                 f->fightAll = true;
                 f->fight();
             }
-            f->isSafe = isSafe;
         }
-    } else if (auto* g = unit->getComponent<Gatherer>()) {
-        g->isSafe = isSafe;
     }
-    if (isSafe) {
-        if (auto* m = unit->getComponent<movement>(); m && safePlace)
-            m->setWorkPlace(safePlace, {});
-    }
+    takeRetreat(*unit);
     gameEvent("unit", {{"kind", kindName()}, {"id", indexPlayer}});
     --numOfWorkers;
-    setText(numOfWorkersTxt, std::to_string(numOfWorkers));
-    if (numOfWorkers <= 0) setShown(button, false);
+    showCount();
+    if (numOfWorkers <= 0) {
+        if (GameObject* b = button.get()) b->setActive(false);
+    }
+}
+
+void spondMul::logOrder() const {
+    debugLog(startFight ? "true" : "false");
+    debugLog(std::to_string(fighter.size()));
 }
 
 void spondMul::fightAll() {
-    debugLog(startFight ? "true" : "false");
-    debugLog(std::to_string(fighter.size()));
+    logOrder();
     if (village::netView* v = netView.get()) v->rpc("RpcFightAll");
 }
 
 void spondMul::stopFightAll() {
-    debugLog(startFight ? "true" : "false");
-    debugLog(std::to_string(fighter.size()));
+    logOrder();
     if (village::netView* v = netView.get()) v->rpc("RpcStopAll");
 }
 
+// Both phones hold the same flag (only these calls and the retreat change it), so both take the
+// order the same way, whatever the player steers on one of them.
 void spondMul::RpcFightAll() {
-    debugLog(startFight ? "true" : "false");
-    debugLog(std::to_string(fighter.size()));
+    logOrder();
     if (startFight) return;
     startFight = true;
-    for (const Ref<village::fighter>& r : fighter) {
-        if (village::fighter* f = r.get()) {
-            f->fightAll = true;
-            f->fight();
-        }
-    }
+    sendFightersToAttack(false);
 }
 
 void spondMul::RpcStopAll() {
-    debugLog(startFight ? "true" : "false");
-    debugLog(std::to_string(fighter.size()));
+    logOrder();
     if (!startFight) return;
     startFight = false;
-    for (const Ref<village::fighter>& r : fighter) {
-        if (village::fighter* f = r.get()) {
-            f->fightAll = false;
-            f->stopFight();
-        }
-    }
+    callFightersBack();
 }
 
 void spondMul::speedUp() {
@@ -315,86 +223,34 @@ void spondMul::speedUp() {
 }
 
 void spondMul::rpcStartSpeed() {
-    startTime = engine().time().realtimeSinceStartup();
-    setspeed = true;
-    boost(true);
+    beginBoost(engine().time().realtimeSinceStartup());
 }
 
 void spondMul::rpcStopSpeed() {
-    speed = false;
-    setspeed = false;
-    boost(false);
+    endBoost();
 }
 
-void spondMul::boost(bool on) {
-    speedBoost(people, isWorkerKind(), rate, move, on);
-}
-
+// Each phone asks both to start and to end the boost, by its own clock; the first end wins.
 void spondMul::update() {
-    if (speed) {
-        village::netView* v = netView.get();
-        if (!setspeed) {
-            if (v) v->rpc("rpcStartSpeed");
-        } else if (engine().time().realtimeSinceStartup() > startTime + kBoostSeconds) {
-            if (v) v->rpc("rpcStopSpeed");
-        }
+    const BoostStep step = boostStep(engine().time().realtimeSinceStartup());
+    if (step != BoostStep::none) {
+        if (village::netView* v = netView.get())
+            v->rpc(step == BoostStep::begin ? "rpcStartSpeed" : "rpcStopSpeed");
     }
-    if (set) {
-        Image* i = image.get();
-        if (i && i->fillAmount > 0) {
-            i->fillAmount -= engine().time().deltaTime() / wait;
-        } else {
-            if (i) i->fillAmount = 0;
-            set = false;
-        }
-    }
+    runCooldownFill(engine().time().deltaTime());
 }
 
 void spondMul::visit(Fields& f) {
     f("audioManage", audioManage);
-    f("workers", workers);
-    f("button", button);
-    f("image", image);
-    f("homeplace", homeplace);
-    f("colletion", colletion);
-    f("set", set);
-    f("parentTransform", parentTransform);
-    f("miners", miners);
-    f("numOfWorkers", numOfWorkers);
-    f("stone", stone);
-    f("food", food);
-    f("wood", wood);
-    f("removeObj", removeObj);
-    f("numOfWorkersTxt", numOfWorkersTxt);
-    f("wait", wait);
-    f("staticwait", staticwait);
-    f("removeLast", removeLast);
+    visitStock(f);
     f("people", people);
-    f("startSpond", startSpond);
-    f("fighter", fighter);
-    f("isFightter", isFightter);
-    f("isFarmer", isFarmer);
-    f("isMiner", isMiner);
-    f("isTreecut", isTreecut);
-    f("isArcher", isArcher);
-    f("isSword", isSword);
-    f("isSprea", isSprea);
-    f("isCat", isCat);
-    f("startFight", startFight);
-    f("isSafe", isSafe);
-    f("safePlace", safePlace);
-    f("adjX", adjX);
-    f("index", index);
+    visitKindAndOrders(f);
     f("netView", netView);
     f("spondAll", spondAll);
     f("strindex", strindex);
     f("intindex", intindex);
     f("indexPlayer", indexPlayer);
-    f("speed", speed);
-    f("startTime", startTime);
-    f("setspeed", setspeed);
-    f("rate", rate);
-    f("move", move);
+    visitBoost(f);
 }
 
 }  // namespace village

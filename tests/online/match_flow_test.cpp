@@ -7,13 +7,13 @@
 #include <fstream>
 
 #include "app/sim/online_match.h"
-#include "core/colletion.h"
-#include "core/levelManage.h"
-#include "online/matchNet.h"
 #include "combat/fighter.h"
 #include "combat/newArcher.h"
 #include "control/special.h"
+#include "core/colletion.h"
+#include "core/levelManage.h"
 #include "online/backMul.h"
+#include "online/matchNet.h"
 #include "online/netView.h"
 #include "online/playerManager.h"
 #include "online/powerManageMul.h"
@@ -270,7 +270,8 @@ TEST_F(Match, RetreatAndReturnMoveThatVillageOnBothPhonesAndAttackAfterAReturnSe
     }
 }
 
-TEST_F(Match, AKindBoostDoublesThatKindOnBothPhonesForTwentySecondsAndTheSpawnBoostOnlyThePressers) {
+TEST_F(Match,
+       AKindBoostDoublesThatKindOnBothPhonesForTwentySecondsAndTheSpawnBoostOnlyThePressers) {
     begin();
     auto farmersRate = [&](int side, int owner) {
         std::vector<float> rates;
