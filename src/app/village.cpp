@@ -295,7 +295,10 @@ int main(int argc, char** argv) {
     wo.fullScreen = o.fullScreen;
     wo.frames = o.frames;
     wo.screenshot = o.screenshot;
-    if (o.frames > 0) wo.fixedFrame = village::HeadlessGame::kFrame;
+    // A fixed 20 ms frame makes the picture of frame N the same every run. A window that hosts or
+    // joins a match keeps the wall clock, as its opponent and the room server do: on fixed frames
+    // a window that draws slowly plays its side of the match slowly, behind the other window.
+    if (o.frames > 0 && !o.host && o.server.empty()) wo.fixedFrame = village::HeadlessGame::kFrame;
     wo.allowOffscreen = !o.screenshot.empty();
     std::unique_ptr<village::GameWindow> window = village::GameWindow::open(wo, &error);
     if (!window) {
