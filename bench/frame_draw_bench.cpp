@@ -6,10 +6,15 @@
 // Two figures per renderer: "Time" is the wall-clock frame, which holds the renderer's own work
 // (on a machine without a graphics card OpenGL is Mesa's llvmpipe, drawing in software on worker
 // threads); "main_cpu_ms" is the CPU time the game's own thread spends on a frame, the part that
-// is ours on any renderer. The label names the renderer that ran.
+// is ours on any renderer. The label names the renderer that ran. Of that, "sprites_cpu_ms" and
+// "ui_cpu_ms" are the field's and the interface's drawing code (queueing the renderer's commands),
+// "finish_cpu_ms" the renderer turning them into a picture on this thread (for OpenGL, the
+// driver's share that does not run on its workers); the rest is the simulation.
 // Target: main_cpu_ms at most 2 ms a frame.
 //
-// VILLAGE_BENCH_SHOT=FILE.png saves the last frame drawn.
+// VILLAGE_BENCH_SHOT=STEM saves, after the timing, the picture of a fresh battle's 100th frame
+// for each renderer (STEM-opengl.png, STEM-software.png): the same picture every run, to compare
+// the drawing before and after a change.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
@@ -30,6 +35,12 @@ namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
 
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 struct DrawnBattle {
     CampaignBattle battle{BattleKind::Standing, 1, dressCampaign};
     Engine& engine = battle.engine;
@@ -40,6 +51,8 @@ struct DrawnBattle {
     std::unique_ptr<Painter> painter;
     std::unique_ptr<SpriteDrawer> sprites;
     std::unique_ptr<UiDrawer> ui;
+    // Thread CPU seconds spent in each part of draw(), summed over the frames.
+    double spritesCpu = 0, uiCpu = 0, finishCpu = 0;
 
     explicit DrawnBattle(bool gl) {
         surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -68,11 +81,14 @@ struct DrawnBattle {
     }
     void draw(bool keep = false) {
         const Letterbox box = Letterbox::fit(kWidth, kHeight);
+        const double start = threadCpuSeconds();
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
         sprites->draw(engine, box);
+        const double drawn = threadCpuSeconds();
         ui->draw(*scene, box);
         painter->endFrame();
+        const double queued = threadCpuSeconds();
         if (window) {
             // Wait for the finished picture, as showing it in the window does.
             Uint32 pixel = 0;
@@ -83,14 +99,11 @@ struct DrawnBattle {
                                      surface->pitch);
         }
         SDL_RenderPresent(renderer);
+        spritesCpu += drawn - start;
+        uiCpu += queued - drawn;
+        finishCpu += threadCpuSeconds() - queued;
     }
 };
-
-double threadCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 // SDL's name for the renderer, and for OpenGL the driver's own (GL_RENDERER), which says
 // whether a graphics card or a software rasteriser such as llvmpipe did the drawing.
@@ -123,14 +136,24 @@ void BM_BattleFrameDrawn(benchmark::State& state) {
         battle.engine.frame(kBattleFrame);
         cpu += threadCpuSeconds() - before;
     }
-    state.counters["main_cpu_ms"] = cpu * 1e3 / static_cast<double>(state.iterations());
+    const double perFrameMs = 1e3 / static_cast<double>(state.iterations());
+    state.counters["main_cpu_ms"] = cpu * perFrameMs;
+    state.counters["sprites_cpu_ms"] = battle.spritesCpu * perFrameMs;
+    state.counters["ui_cpu_ms"] = battle.uiCpu * perFrameMs;
+    state.counters["finish_cpu_ms"] = battle.finishCpu * perFrameMs;
     state.SetLabel(rendererName(battle.renderer));
     state.counters["sprites"] = battle.sprites->drawnLastFrame();
     state.counters["people"] =
         static_cast<double>(battle.scene->findFirst<spondenemy>()->people.size());
     if (const char* shot = std::getenv("VILLAGE_BENCH_SHOT")) {
-        battle.draw(true);
-        IMG_SavePNG(battle.surface, shot);
+        constexpr int kShotFrames = 100;
+        DrawnBattle fresh(state.range(0) == 1);
+        for (int i = 0; i < kShotFrames; ++i) fresh.engine.frame(kBattleFrame);
+        fresh.draw(true);
+        const std::string file =
+            std::string(shot) + (state.range(0) == 1 ? "-opengl.png" : "-software.png");
+        if (IMG_SavePNG(fresh.surface, file.c_str()) != 0)
+            state.SkipWithError(("cannot write " + file).c_str());
     }
 }
 BENCHMARK(BM_BattleFrameDrawn)

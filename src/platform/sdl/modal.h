@@ -3,11 +3,15 @@
 // (the loading screen, the pause, win and defeat screens, a shop) is modal. It is drawn over
 // everything built before or after it, and while it is up only its own buttons take taps and keys.
 
+#include <vector>
+
 namespace village {
 
 class GameObject;
 class Scene;
 
+// The modal screens shown, in creation order (the last is on top).
+std::vector<GameObject*> modalRoots(const Scene& scene);
 // The modal screen shown last in creation order, or null.
 GameObject* topModal(const Scene& scene);
 bool isModalRoot(const GameObject& obj);

@@ -46,73 +46,125 @@ bool shows(const Behaviour* b) {
 
 }  // namespace
 
+void UiDrawer::gatherHolders(const Scene& scene) {
+    // Only objects with a widget draw anything, and most of a battle's objects are figures: the
+    // scene hands over its widgets (it keeps them by kind), not every behaviour to test.
+    holderOf_.clear();
+    heldCount_ = 0;
+    for (const Widget* w : scene.findAll<Widget>(true)) {
+        const GameObject& obj = w->gameObject();
+        if (!obj.activeInHierarchy()) continue;
+        auto [at, fresh] = holderOf_.try_emplace(&obj, heldCount_);
+        if (fresh) {
+            if (heldCount_ == holders_.size()) holders_.emplace_back();
+            holders_[heldCount_].object = &obj;
+            holders_[heldCount_].widgets.clear();
+            ++heldCount_;
+        }
+        holders_[at->second].widgets.push_back(w);
+    }
+    // The widgets come in their own creation order; the objects' is the one drawn in.
+    order_.clear();
+    if (heldCount_ == 0) return;
+    for (const auto& obj : scene.objects()) {
+        if (!obj) continue;
+        if (auto it = holderOf_.find(obj.get()); it != holderOf_.end())
+            order_.push_back(&holders_[it->second]);
+    }
+}
+
 void UiDrawer::draw(const Scene& scene, const Letterbox& box) {
+    gatherHolders(scene);
     // Everything outside the shown modal screens first, then those screens, each over the last.
     modals_.clear();
-    for (const auto& obj : scene.objects())
-        if (obj && isModalRoot(*obj)) modals_.push_back(obj.get());
+    for (const GameObject* m : modalRoots(scene)) modals_.push_back(m);
     auto inModal = [this](const GameObject& o) {
         for (const GameObject* m : modals_)
             if (within(o, *m)) return m;
         return static_cast<const GameObject*>(nullptr);
     };
-    for (const auto& obj : scene.objects())
-        if (obj && obj->activeInHierarchy() && !inModal(*obj)) drawObject(*obj, box);
+    for (const Holder* h : order_)
+        if (!inModal(*h->object)) drawObject(*h, box);
     for (const GameObject* m : modals_)
-        for (const auto& obj : scene.objects())
-            if (obj && obj->activeInHierarchy() && inModal(*obj) == m) drawObject(*obj, box);
+        for (const Holder* h : order_)
+            if (inModal(*h->object) == m) drawObject(*h, box);
 }
 
-void UiDrawer::drawObject(const GameObject& obj, const Letterbox& box) {
+void UiDrawer::drawObject(const Holder& holder, const Letterbox& box) {
     const float scale = box.scale();
     const InterfaceZoom& zoom = InterfaceZoom::screen();
     auto place = [&](const Widget& w) { return box.toWindow(zoom.shown(w, w.rect)); };
     bool hasPicture = false;
-    for (const auto& b : obj.behaviours()) {
-        if (!shows(b.get())) continue;
-        if (auto* panel = dynamic_cast<const Panel*>(b.get())) {
-            painter_.roundedRect(box.toWindow(panel->rect), 18 * scale, panel->color);
-        } else if (auto* image = dynamic_cast<const Image*>(b.get())) {
-            drawImage(*image, place(*image), 14 * scale);
-            hasPicture = true;
-        } else if (auto* raw = dynamic_cast<const RawImage*>(b.get())) {
-            const PixelRect r = place(*raw);
-            if (!raw->texture || !pictures_ || !pictures_(raw->texture, r, raw->color))
-                painter_.fillRect(r, raw->color);
-            hasPicture = true;
-        } else if (auto* slider = dynamic_cast<const Slider*>(b.get())) {
-            const PixelRect r = place(*slider);
-            const float radius = r.h / 2;
-            painter_.roundedRect(r, radius, slider->backgroundColor);
-            const float inset = std::max(2.0f, r.h * 0.12f);
-            PixelRect fill{r.x + inset, r.y + inset, (r.w - 2 * inset) * slider->normalizedValue(),
-                           r.h - 2 * inset};
-            painter_.roundedRect(fill, fill.h / 2, slider->fillColor);
-        } else if (auto* field = dynamic_cast<const TextField*>(b.get())) {
-            drawField(*field, place(*field), scale * zoom.factor(*field));
-        } else if (auto* drag = dynamic_cast<const ValueSlider*>(b.get())) {
-            drawValueSlider(*drag, place(*drag), scale * zoom.factor(*drag));
-        } else if (auto* stick = dynamic_cast<const Joystick*>(b.get())) {
-            const PixelRect r = place(*stick);
-            const Vec2 c{r.x + r.w / 2, r.y + r.h / 2};
-            const float radius = r.w / 2;
-            painter_.circle(c, radius, {0, 0, 0, 0.28f});
-            painter_.ring(c, radius, std::max(2.0f, radius * 0.06f), {1, 1, 1, 0.7f});
-            const Vec2 d = stick->direction();
-            painter_.circle({c.x + d.x * radius * 0.6f, c.y - d.y * radius * 0.6f}, radius * 0.38f,
-                            {1, 1, 1, 0.85f});
+    for (const Widget* w : holder.widgets) {
+        if (!shows(w)) continue;
+        switch (w->widgetKind()) {
+            case WidgetKind::Panel: {
+                const auto* panel = static_cast<const Panel*>(w);
+                painter_.roundedRect(box.toWindow(panel->rect), 18 * scale, panel->color);
+                break;
+            }
+            case WidgetKind::Image: {
+                const auto* image = static_cast<const Image*>(w);
+                drawImage(*image, place(*image), 14 * scale);
+                hasPicture = true;
+                break;
+            }
+            case WidgetKind::RawImage: {
+                const auto* raw = static_cast<const RawImage*>(w);
+                const PixelRect r = place(*raw);
+                if (!raw->texture || !pictures_ || !pictures_(raw->texture, r, raw->color))
+                    painter_.fillRect(r, raw->color);
+                hasPicture = true;
+                break;
+            }
+            case WidgetKind::Slider: {
+                const auto* slider = static_cast<const Slider*>(w);
+                const PixelRect r = place(*slider);
+                const float radius = r.h / 2;
+                painter_.roundedRect(r, radius, slider->backgroundColor);
+                const float inset = std::max(2.0f, r.h * 0.12f);
+                PixelRect fill{r.x + inset, r.y + inset,
+                               (r.w - 2 * inset) * slider->normalizedValue(), r.h - 2 * inset};
+                painter_.roundedRect(fill, fill.h / 2, slider->fillColor);
+                break;
+            }
+            case WidgetKind::TextField: {
+                const auto* field = static_cast<const TextField*>(w);
+                drawField(*field, place(*field), scale * zoom.factor(*field));
+                break;
+            }
+            case WidgetKind::ValueSlider: {
+                const auto* drag = static_cast<const ValueSlider*>(w);
+                drawValueSlider(*drag, place(*drag), scale * zoom.factor(*drag));
+                break;
+            }
+            case WidgetKind::Joystick: {
+                const auto* stick = static_cast<const Joystick*>(w);
+                const PixelRect r = place(*stick);
+                const Vec2 c{r.x + r.w / 2, r.y + r.h / 2};
+                const float radius = r.w / 2;
+                painter_.circle(c, radius, {0, 0, 0, 0.28f});
+                painter_.ring(c, radius, std::max(2.0f, radius * 0.06f), {1, 1, 1, 0.7f});
+                const Vec2 d = stick->direction();
+                painter_.circle({c.x + d.x * radius * 0.6f, c.y - d.y * radius * 0.6f},
+                                radius * 0.38f, {1, 1, 1, 0.85f});
+                break;
+            }
+            case WidgetKind::Button:
+            case WidgetKind::Text:
+                break;  // over the background pieces, below
         }
     }
-    for (const auto& b : obj.behaviours()) {
-        if (auto* button = dynamic_cast<const Button*>(b.get()); shows(button))
-            drawButton(*button, place(*button), hasPicture, scale * zoom.factor(*button));
+    for (const Widget* w : holder.widgets) {
+        if (w->widgetKind() != WidgetKind::Button || !shows(w)) continue;
+        const auto* button = static_cast<const Button*>(w);
+        drawButton(*button, place(*button), hasPicture, scale * zoom.factor(*button));
     }
-    for (const auto& b : obj.behaviours()) {
-        if (auto* text = dynamic_cast<const Text*>(b.get()); shows(text)) {
-            painter_.text(text->text,
-                          static_cast<float>(text->fontSize) * scale * zoom.factor(*text),
-                          text->color, place(*text), alignOf(text->alignment));
-        }
+    for (const Widget* w : holder.widgets) {
+        if (w->widgetKind() != WidgetKind::Text || !shows(w)) continue;
+        const auto* text = static_cast<const Text*>(w);
+        painter_.text(text->text, static_cast<float>(text->fontSize) * scale * zoom.factor(*text),
+                      text->color, place(*text), alignOf(text->alignment));
     }
 }
 

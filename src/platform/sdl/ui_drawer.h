@@ -4,8 +4,10 @@
 // object the background pieces (panel, image, slider, joystick) come first, then a button's caption
 // and looks, then its text.
 
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/sdl/letterbox.h"
@@ -19,6 +21,7 @@ class Painter;
 class Scene;
 class TextField;
 class ValueSlider;
+class Widget;
 
 // Pictures for images that name a sprite; answers false when it has none of that name.
 using SpriteImageDrawer =
@@ -39,7 +42,13 @@ class UiDrawer {
     void draw(const Scene& scene, const Letterbox& box);
 
   private:
-    void drawObject(const GameObject& obj, const Letterbox& box);
+    // The shown widgets of one object, in its own order.
+    struct Holder {
+        const GameObject* object = nullptr;
+        std::vector<const Widget*> widgets;
+    };
+    void gatherHolders(const Scene& scene);
+    void drawObject(const Holder& holder, const Letterbox& box);
     void drawImage(const Image& image, const PixelRect& r, float radius);
     void drawField(const TextField& field, const PixelRect& r, float scale);
     void drawValueSlider(const ValueSlider& slider, const PixelRect& r, float scale);
@@ -49,6 +58,11 @@ class UiDrawer {
     SpriteImageDrawer sprites_;
     PictureDrawer pictures_;
     const Button* pressed_ = nullptr;
+    // Kept from frame to frame for their room; filled anew each frame.
+    std::vector<Holder> holders_;
+    std::size_t heldCount_ = 0;
+    std::unordered_map<const GameObject*, std::size_t> holderOf_;
+    std::vector<const Holder*> order_;  // the holders in the scene's creation order
     std::vector<const GameObject*> modals_;
 };
 

@@ -16,6 +16,7 @@ class Scene;
 class Button : public Widget {
     VILLAGE_BEHAVIOUR(Button)
   public:
+    WidgetKind widgetKind() const override { return WidgetKind::Button; }
     std::function<void()> action;
     Ref<Behaviour> target;
     std::string actionName;

@@ -14,6 +14,7 @@ enum class FillMethod { None, Horizontal, Radial };
 class Image : public Widget {
     VILLAGE_BEHAVIOUR(Image)
   public:
+    WidgetKind widgetKind() const override { return WidgetKind::Image; }
     std::string sprite;
     Color color;
     FillMethod fillMethod = FillMethod::None;

@@ -9,6 +9,7 @@ namespace village {
 class Joystick : public Widget {
     VILLAGE_BEHAVIOUR(Joystick)
   public:
+    WidgetKind widgetKind() const override { return WidgetKind::Joystick; }
     Vec2 direction() const { return direction_; }
     float Horizontal() const { return direction_.x; }
     float Vertical() const { return direction_.y; }

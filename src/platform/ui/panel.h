@@ -8,6 +8,7 @@ namespace village {
 class Panel : public Widget {
     VILLAGE_BEHAVIOUR(Panel)
   public:
+    WidgetKind widgetKind() const override { return WidgetKind::Panel; }
     Color color{0, 0, 0, 0.6f};
 
     void visit(Fields& f) override {

@@ -9,6 +9,7 @@ namespace village {
 class RawImage : public Widget {
     VILLAGE_BEHAVIOUR(RawImage)
   public:
+    WidgetKind widgetKind() const override { return WidgetKind::RawImage; }
     int texture = 0;
     Color color;
 

@@ -8,6 +8,7 @@ namespace village {
 class Slider : public Widget {
     VILLAGE_BEHAVIOUR(Slider)
   public:
+    WidgetKind widgetKind() const override { return WidgetKind::Slider; }
     float value = 0;
     float minValue = 0;
     float maxValue = 1;

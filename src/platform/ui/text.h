@@ -12,6 +12,7 @@ enum class TextAlignment { Left, Center, Right };
 class Text : public Widget {
     VILLAGE_BEHAVIOUR(Text)
   public:
+    WidgetKind widgetKind() const override { return WidgetKind::Text; }
     std::string text;
     int fontSize = 36;  // reference pixels
     Color color;

@@ -16,6 +16,7 @@ class Scene;
 class TextField : public Widget {
     VILLAGE_BEHAVIOUR(TextField)
   public:
+    WidgetKind widgetKind() const override { return WidgetKind::TextField; }
     std::string text;
     std::string placeholder;  // shown greyed while the field is empty
     int maxLength = 24;       // letters (not bytes)

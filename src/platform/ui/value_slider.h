@@ -14,6 +14,7 @@ namespace village {
 class ValueSlider : public Widget {
     VILLAGE_BEHAVIOUR(ValueSlider)
   public:
+    WidgetKind widgetKind() const override { return WidgetKind::ValueSlider; }
     // Height of the area that takes touches, reference pixels, whatever the bar's own height.
     static constexpr float kTouchHeight = 120;
 

@@ -7,9 +7,25 @@
 
 namespace village {
 
+// What a widget is drawn as. The window tells the kinds apart with one call a widget rather than
+// a type test for each kind, every frame.
+enum class WidgetKind {
+    Panel,
+    Image,
+    RawImage,
+    Slider,
+    TextField,
+    ValueSlider,
+    Joystick,
+    Button,
+    Text
+};
+
 class Widget : public Behaviour {
   public:
     RectLayout rect;
+
+    virtual WidgetKind widgetKind() const = 0;
 
     void visit(Fields& f) override { visitRect(f); }
 
