@@ -33,6 +33,7 @@
 #include "app/sim/sim_runner.h"
 #include "app/sim/sim_script.h"
 #include "app/sim/start_clock.h"
+#include "app/window/late_audio.h"
 #include "app/window/window_media.h"
 #include "platform/base/debug_log.h"
 #include "platform/base/paths.h"
@@ -324,7 +325,11 @@ int main(int argc, char** argv) {
     }
     village::Engine& engine = game.engine();
     village::debugLog("progress is kept in " + profile);
-    village::attachWindowMedia(engine);
+    village::attachWindowPictures(engine);
+    // Looking for a sound device can take longer than the rest of the start-up: the speakers
+    // open once the menu shows, and what it starts playing before then carries over.
+    auto sound = std::make_shared<village::LateAudio>(game.recordedSound());
+    engine.setAudio(sound);
 
     village::RoomServer server;
     if (o.host) {
@@ -402,6 +407,9 @@ int main(int argc, char** argv) {
                          });
     }
     engine.loader().load(o.scene);
+    window->afterFirstFrame([sound] {
+        if (auto speakers = village::openWindowSound()) sound->switchTo(std::move(speakers));
+    });
     const int status = window->run(engine);
     for (const std::string& line : skipped) village::debugLog("script: " + line);
     session.reset();

@@ -43,6 +43,7 @@ bool HeadlessGame::boot(const std::string& profile, std::uint64_t seed, const st
     audio->registerRecipes(loadSoundRecipes(dataFolder() + "/sounds.json", &soundErrors));
     for (const std::string& e : soundErrors) debugLog(e);
     engine_->setAudio(audio);
+    recordedSound_ = audio;
 
     if (startTime) {
         Engine* engine = engine_.get();

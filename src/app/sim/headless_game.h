@@ -30,6 +30,8 @@ class HeadlessGame {
     // change could not be saved.
     bool saveProfile(std::string* report);
     Engine& engine() { return *engine_; }
+    // The silent recording sound device `boot` gave the engine.
+    std::shared_ptr<AudioDevice> recordedSound() const { return recordedSound_; }
 
     // Set before boot: the window's own advert, review and browser, and the deployment file.
     bool windowed = false;
@@ -41,6 +43,7 @@ class HeadlessGame {
   private:
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<LocalServices> services_;
+    std::shared_ptr<AudioDevice> recordedSound_;
     bool readOnlyProfile_ = false;
     bool profileInUse_ = false;
 };

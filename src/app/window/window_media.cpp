@@ -16,19 +16,28 @@
 namespace village {
 
 void attachWindowMedia(Engine& engine) {
+    attachWindowPictures(engine);
+    if (auto audio = openWindowSound()) engine.setAudio(std::move(audio));
+}
+
+void attachWindowPictures(Engine&) {
     outside().decodeImage = [](const std::string& bytes, Picture* out, std::string* why) {
         return decodePicture(bytes, adShow::kMaxIconSide, out, why);
     };
+}
+
+std::shared_ptr<AudioDevice> openWindowSound() {
     std::string soundError;
-    if (auto audio = SdlAudio::open(&soundError)) {
-        std::vector<std::string> errors;
-        audio->registerRecipes(loadSoundRecipes(dataFolder() + "/sounds.json", &errors));
-        for (const std::string& e : errors) debugLog(e);
-        engine.setAudio(audio);
-    } else {
+    auto audio = SdlAudio::open(&soundError);
+    if (!audio) {
         std::cerr << "village: " << soundError << "; playing without sound\n";
         debugLog(soundError + "; playing without sound");
+        return nullptr;
     }
+    std::vector<std::string> errors;
+    audio->registerRecipes(loadSoundRecipes(dataFolder() + "/sounds.json", &errors));
+    for (const std::string& e : errors) debugLog(e);
+    return audio;
 }
 
 }  // namespace village

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/base/debug_log.h"
 #include "platform/scene/engine.h"
@@ -335,6 +336,7 @@ int GameWindow::run(Engine& engine) {
         }
         SDL_RenderPresent(renderer_);
         markFirstFrame();
+        if (afterFirstFrame_) std::exchange(afterFirstFrame_, {})();
         // Without vsync (or when the driver ignores it) keep to the frame rate the game asked for.
         const int fps = engine.screen().targetFrameRate > 0 ? engine.screen().targetFrameRate : 60;
         if (options_.fixedFrame == 0) {

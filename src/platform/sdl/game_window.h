@@ -6,6 +6,7 @@
 // with `screenshot` set, saves the last one as a PNG (also when the window closes or the process
 // is told to stop before then).
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -54,6 +55,9 @@ class GameWindow final : public WindowControl {
     // Runs frames until the window closes, the engine asks to quit or `frames` are done.
     // Answers the exit status (non-zero when the screenshot could not be written).
     int run(Engine& engine);
+    // Work the first picture need not wait for: `run` calls it once, right after showing it
+    // (not when that picture is the last of `frames`).
+    void afterFirstFrame(std::function<void()> work) { afterFirstFrame_ = std::move(work); }
 
     // Handles the events waiting in the window's queue; false once the player closed it.
     bool pollEvents();
@@ -81,6 +85,7 @@ class GameWindow final : public WindowControl {
     std::unique_ptr<SpriteDrawer> sprites_;
     std::unique_ptr<WindowInput> input_;
     bool quit_ = false;
+    std::function<void()> afterFirstFrame_;
     std::pair<int, int> windowedSize_{0, 0};  // before the switch to full screen
 };
 
