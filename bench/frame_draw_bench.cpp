@@ -12,6 +12,10 @@
 // driver's share that does not run on its workers); the rest is the simulation.
 // Target: main_cpu_ms at most 2 ms a frame.
 //
+// The timing starts once the battle has been drawn for a while: its first frame paints every
+// sprite, label and the driver's shader variants once, a cost of the level's first picture that
+// "first_frame_ms" (the game's thread CPU) reports on its own.
+//
 // VILLAGE_BENCH_SHOT=STEM saves, after the timing, the picture of a fresh battle's 100th frame
 // for each renderer (STEM-opengl.png, STEM-software.png): the same picture every run, to compare
 // the drawing before and after a change.
@@ -130,9 +134,15 @@ void BM_BattleFrameDrawn(benchmark::State& state) {
         state.SkipWithError("no renderer");
         return;
     }
+    constexpr int kWarmUpFrames = 50;  // one second of play: figures have turned both ways
+    double before = threadCpuSeconds();
+    battle.engine.frame(kBattleFrame);
+    const double firstFrame = threadCpuSeconds() - before;
+    for (int i = 1; i < kWarmUpFrames; ++i) battle.engine.frame(kBattleFrame);
+    battle.spritesCpu = battle.uiCpu = battle.finishCpu = 0;
     double cpu = 0;
     for (auto _ : state) {
-        const double before = threadCpuSeconds();
+        before = threadCpuSeconds();
         battle.engine.frame(kBattleFrame);
         cpu += threadCpuSeconds() - before;
     }
@@ -141,6 +151,7 @@ void BM_BattleFrameDrawn(benchmark::State& state) {
     state.counters["sprites_cpu_ms"] = battle.spritesCpu * perFrameMs;
     state.counters["ui_cpu_ms"] = battle.uiCpu * perFrameMs;
     state.counters["finish_cpu_ms"] = battle.finishCpu * perFrameMs;
+    state.counters["first_frame_ms"] = firstFrame * 1e3;
     state.SetLabel(rendererName(battle.renderer));
     state.counters["sprites"] = battle.sprites->drawnLastFrame();
     state.counters["people"] =
