@@ -211,6 +211,16 @@ bool GameWindow::pollEvents() {
                     input_->queue({InputEvent::Kind::FocusLost});
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) measure();
                 break;
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                // The renderer lost what was drawn into textures (on some systems after a switch
+                // to full screen), or every texture (a lost device): the sprite and label pages
+                // are painted again, and the pictures made again, as they are drawn.
+                debugLog("window: the renderer lost its textures; painting them again");
+                sprites_->clearCache();
+                painter_->clearCache();
+                if (e.type == SDL_RENDER_DEVICE_RESET) pictures_->clear();
+                break;
             case SDL_TEXTINPUT:
                 input_->queue({InputEvent::Kind::Text, 0, {}, e.text.text});
                 break;

@@ -69,6 +69,7 @@ class GameWindow final : public WindowControl {
 
     SDL_Window* window() const { return window_; }
     SDL_Renderer* renderer() const { return renderer_; }
+    Painter& painter() { return *painter_; }
     Letterbox layout() const;
     WindowInput& input() { return *input_; }
 

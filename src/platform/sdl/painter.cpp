@@ -62,6 +62,14 @@ Painter::~Painter() {
     for (auto& [size, f] : fonts_) TTF_CloseFont(f);
 }
 
+void Painter::clearCache() {
+    if (page_) SDL_DestroyTexture(page_);
+    page_ = nullptr;
+    texts_.clear();
+    shapes_.clear();
+    shelfX_ = shelfY_ = shelfH_ = 0;
+}
+
 void Painter::fillRect(const PixelRect& r, Color c) {
     if (r.w <= 0 || r.h <= 0 || c.a <= 0) return;
     const SDL_Color s = toSdl(c);
@@ -264,10 +272,8 @@ TTF_Font* Painter::font(int pixelSize, bool bold) {
 }
 
 const Painter::Slot* Painter::cachedText(const std::string& text, int pixelSize, bool bold) {
-    std::string key = std::to_string(bold ? -pixelSize : pixelSize);
-    key += '|';
-    key += text;
-    if (auto it = texts_.find(key); it != texts_.end())
+    auto& ofSize = texts_[bold ? -pixelSize : pixelSize];
+    if (auto it = ofSize.find(text); it != ofSize.end())
         return it->second.ok ? &it->second : nullptr;
     Slot slot;
     if (TTF_Font* f = font(pixelSize, bold)) {
@@ -283,7 +289,8 @@ const Painter::Slot* Painter::cachedText(const std::string& text, int pixelSize,
             SDL_FreeSurface(s);
         }
     }
-    auto& stored = texts_[key] = slot;
+    // place() may have wiped the page, and every label with it, to make room for this one.
+    auto& stored = texts_[bold ? -pixelSize : pixelSize][text] = slot;
     return stored.ok ? &stored : nullptr;
 }
 

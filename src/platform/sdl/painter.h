@@ -52,6 +52,11 @@ class Painter {
 
     // Call once a frame after drawing.
     void endFrame() { ++frame_; }
+    // Forgets every kept label and box, and their page (the renderer lost what was drawn into
+    // it); they are drawn anew as they are asked for.
+    void clearCache();
+    // The page the labels and boxes are kept on, or null before the first; for tests.
+    SDL_Texture* page() const { return page_; }
 
   private:
     // A place on the label page; every label and box shares one texture, so the interface is
@@ -70,7 +75,8 @@ class Painter {
     SDL_Renderer* renderer_;
     std::string fontPath_, boldFontPath_;
     std::unordered_map<int, TTF_Font*> fonts_;  // by pixel size, negative for bold
-    std::unordered_map<std::string, Slot> texts_;
+    // By pixel size (negative for bold), then by text: looking a label up makes no new string.
+    std::unordered_map<int, std::unordered_map<std::string, Slot>> texts_;
     std::unordered_map<long long, Slot> shapes_;  // white rounded boxes by size
     SDL_Texture* page_ = nullptr;
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;

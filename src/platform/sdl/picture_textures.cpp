@@ -12,7 +12,12 @@
 namespace village {
 
 PictureTextures::~PictureTextures() {
+    clear();
+}
+
+void PictureTextures::clear() {
     for (auto& [id, t] : textures_) SDL_DestroyTexture(t);
+    textures_.clear();
 }
 
 bool PictureTextures::draw(int id, const PixelRect& box, Color tint) {

@@ -24,6 +24,8 @@ class PictureTextures {
 
     // False when the store has no picture of that id.
     bool draw(int id, const PixelRect& box, Color tint);
+    // Forgets every texture (the renderer lost them); each is made again from the store when shown.
+    void clear();
 
   private:
     SDL_Renderer* renderer_;

@@ -278,14 +278,14 @@ void SpriteDrawer::drawFigure(const SpriteRenderer& r, const std::vector<FigureP
         Pose pose{part.at, 0};
         if (GameObject* child = part.part.empty() ? nullptr : t.find(part.part)) {
             if (!child->activeSelf()) {
-                poses_.push_back({part.part, pose, false});
+                poses_.push_back({&part.part, pose, false});
                 continue;  // a part switched off (a dropped tool) is not drawn
             }
             pose = {child->transform().localPosition(), child->transform().localRotation()};
         }
         if (!part.on.empty()) {
             for (const PartPose& carrier : poses_) {
-                if (carrier.part != part.on) continue;
+                if (*carrier.part != part.on) continue;
                 const Vec2 rest = [&] {
                     for (const FigurePart& q : parts)
                         if (q.part == part.on) return q.at;
@@ -295,7 +295,7 @@ void SpriteDrawer::drawFigure(const SpriteRenderer& r, const std::vector<FigureP
                         carrier.pose.rotation + pose.rotation};
             }
         }
-        poses_.push_back({part.part, pose, true});
+        poses_.push_back({&part.part, pose, true});
         const Texture* tex = texture(part.sprite);
         if (!tex) continue;
         const Vec2 local{pose.local.x * mirror * scale.x, pose.local.y * scale.y};

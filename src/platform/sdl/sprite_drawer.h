@@ -81,7 +81,7 @@ class SpriteDrawer {
         float rotation;
     };
     struct PartPose {
-        std::string part;
+        const std::string* part;  // the recipe's name for it
         Pose pose;
         bool shown;
     };

@@ -1,6 +1,7 @@
 #include "platform/sdl/ui_drawer.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/scene/scene.h"
 #include "platform/sdl/modal.h"
@@ -44,32 +45,44 @@ bool shows(const Behaviour* b) {
     return b && b->enabled();
 }
 
+// Where an object's bit lies in the holders' filter.
+std::size_t heldBit(const GameObject* obj) {
+    const auto a = reinterpret_cast<std::uintptr_t>(obj);
+    return ((a >> 4) ^ (a >> 16)) & 4095;
+}
+
 }  // namespace
 
 void UiDrawer::gatherHolders(const Scene& scene) {
     // Only objects with a widget draw anything, and most of a battle's objects are figures: the
     // scene hands over its widgets (it keeps them by kind), not every behaviour to test.
-    holderOf_.clear();
+    shown_.clear();
+    for (const Widget* w : scene.findAll<Widget>(true))
+        if (w->gameObject().activeInHierarchy()) shown_.emplace_back(&w->gameObject(), w);
+    // Grouped by object, each object's widgets in their own order.
+    std::stable_sort(shown_.begin(), shown_.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
     heldCount_ = 0;
-    for (const Widget* w : scene.findAll<Widget>(true)) {
-        const GameObject& obj = w->gameObject();
-        if (!obj.activeInHierarchy()) continue;
-        auto [at, fresh] = holderOf_.try_emplace(&obj, heldCount_);
-        if (fresh) {
+    held_.reset();
+    for (std::size_t i = 0; i < shown_.size(); ++i) {
+        if (i == 0 || shown_[i].first != shown_[i - 1].first) {
             if (heldCount_ == holders_.size()) holders_.emplace_back();
-            holders_[heldCount_].object = &obj;
-            holders_[heldCount_].widgets.clear();
-            ++heldCount_;
+            Holder& h = holders_[heldCount_++];
+            h.object = shown_[i].first;
+            h.widgets.clear();
+            held_.set(heldBit(h.object));
         }
-        holders_[at->second].widgets.push_back(w);
+        holders_[heldCount_ - 1].widgets.push_back(shown_[i].second);
     }
-    // The widgets come in their own creation order; the objects' is the one drawn in.
+    // The objects' creation order is the one drawn in.
     order_.clear();
     if (heldCount_ == 0) return;
+    const auto end = holders_.begin() + static_cast<std::ptrdiff_t>(heldCount_);
     for (const auto& obj : scene.objects()) {
-        if (!obj) continue;
-        if (auto it = holderOf_.find(obj.get()); it != holderOf_.end())
-            order_.push_back(&holders_[it->second]);
+        if (!obj || !held_.test(heldBit(obj.get()))) continue;
+        auto it = std::lower_bound(holders_.begin(), end, obj.get(),
+                                   [](const Holder& h, const GameObject* o) { return h.object < o; });
+        if (it != end && it->object == obj.get()) order_.push_back(&*it);
     }
 }
 

@@ -4,10 +4,11 @@
 // object the background pieces (panel, image, slider, joystick) come first, then a button's caption
 // and looks, then its text.
 
+#include <bitset>
 #include <cstddef>
 #include <functional>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/sdl/letterbox.h"
@@ -59,9 +60,12 @@ class UiDrawer {
     PictureDrawer pictures_;
     const Button* pressed_ = nullptr;
     // Kept from frame to frame for their room; filled anew each frame.
-    std::vector<Holder> holders_;
+    std::vector<std::pair<const GameObject*, const Widget*>> shown_;
+    std::vector<Holder> holders_;  // the first heldCount_, by object address
     std::size_t heldCount_ = 0;
-    std::unordered_map<const GameObject*, std::size_t> holderOf_;
+    // A bit for each holder's address, hashed: the walk over the scene's objects passes over
+    // those without a widget (most of a battle's) with one test.
+    std::bitset<4096> held_;
     std::vector<const Holder*> order_;  // the holders in the scene's creation order
     std::vector<const GameObject*> modals_;
 };

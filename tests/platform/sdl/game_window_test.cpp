@@ -10,7 +10,9 @@
 #include <filesystem>
 
 #include "platform/scene/engine.h"
+#include "platform/sdl/painter.h"
 #include "platform/settings/settings.h"
+#include "platform/ui/panel.h"
 
 namespace village {
 namespace {
@@ -80,6 +82,45 @@ TEST(GameWindowTest, UnsavedProgressIsShownUntilItIsSaved) {
     settings.reset();
     engine.setSettings(Settings::inMemory());
     fs::remove_all(folder);
+}
+
+// Some renderers lose what was drawn into textures (Direct3D on a switch to full screen) and say
+// so with an event: the window paints its kept boxes and labels again rather than show them empty.
+TEST(GameWindowTest, ALostLabelPageIsPaintedAgain) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    WindowOptions options;
+    options.width = 640;
+    options.height = 360;
+    options.frames = 1;
+    options.allowOffscreen = true;
+    std::string error;
+    auto window = GameWindow::open(options, &error);
+    if (!window) GTEST_SKIP() << "no offscreen window: " << error;
+    Engine engine;
+    engine.newScene();
+    Panel& box = engine.scene().createObject("box").addComponent<Panel>();
+    box.rect = {{600, 300}, {720, 480}};
+    box.color = {1, 0, 0, 1};
+    window->attach(engine);
+    engine.frame(20'000);
+    ASSERT_TRUE(reddish(pixel(*window, 320, 180))) << std::hex << pixel(*window, 320, 180);
+
+    // The page emptied, as a lost one comes back.
+    SDL_Renderer* r = window->renderer();
+    ASSERT_NE(window->painter().page(), nullptr);
+    SDL_SetRenderTarget(r, window->painter().page());
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+    SDL_RenderClear(r);
+    SDL_SetRenderTarget(r, nullptr);
+    engine.frame(20'000);
+    ASSERT_FALSE(reddish(pixel(*window, 320, 180))) << "the box is no longer drawn from the page";
+
+    SDL_Event lost{};
+    lost.type = SDL_RENDER_TARGETS_RESET;
+    SDL_PushEvent(&lost);
+    EXPECT_TRUE(window->pollEvents());
+    engine.frame(20'000);
+    EXPECT_TRUE(reddish(pixel(*window, 320, 180))) << std::hex << pixel(*window, 320, 180);
 }
 
 }  // namespace
