@@ -33,16 +33,21 @@ bool reddish(std::uint32_t rgb) {
     return r > 120 && g < 60 && b < 60;
 }
 
-// Saves the disk refuses show as a strip across the top of the picture until they get through.
-TEST(GameWindowTest, UnsavedProgressIsShownUntilItIsSaved) {
+// A 640 × 360 window drawn into memory, or null with the reason.
+std::unique_ptr<GameWindow> smallWindow(std::string* error) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     WindowOptions options;
     options.width = 640;
     options.height = 360;
     options.frames = 1;
     options.allowOffscreen = true;
+    return GameWindow::open(options, error);
+}
+
+// Saves the disk refuses show as a strip across the top of the picture until they get through.
+TEST(GameWindowTest, UnsavedProgressIsShownUntilItIsSaved) {
     std::string error;
-    auto window = GameWindow::open(options, &error);
+    auto window = smallWindow(&error);
     if (!window) GTEST_SKIP() << "no offscreen window: " << error;
 
     char pattern[] = "/tmp/window-settings-XXXXXX";
@@ -87,14 +92,8 @@ TEST(GameWindowTest, UnsavedProgressIsShownUntilItIsSaved) {
 // Some renderers lose what was drawn into textures (Direct3D on a switch to full screen) and say
 // so with an event: the window paints its kept boxes and labels again rather than show them empty.
 TEST(GameWindowTest, ALostLabelPageIsPaintedAgain) {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    WindowOptions options;
-    options.width = 640;
-    options.height = 360;
-    options.frames = 1;
-    options.allowOffscreen = true;
     std::string error;
-    auto window = GameWindow::open(options, &error);
+    auto window = smallWindow(&error);
     if (!window) GTEST_SKIP() << "no offscreen window: " << error;
     Engine engine;
     engine.newScene();
