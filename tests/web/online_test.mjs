@@ -90,6 +90,7 @@ try {
     "--room", "web", "--bot", "basic", "--json", "--max-game-seconds", String(kMatchSeconds)]);
   await waitFor("the desktop side's room", async () => (await stats(status)).rooms >= 1);
   await tap(page, "JOIN RANDOM");
+  const began = Date.now();
   await until(page, "both villages in the match",
     (s) => s.sceneName === "mul" && mine(s) && theirs(s) && units(mine(s)[1]).length > 0);
 
@@ -109,6 +110,7 @@ try {
   const bought = await until(page, "the page's farmer",
     (s) => units(mine(s)?.[1]).some((id) => id.startsWith("f") && !startUnits.includes(id)));
   const farmer = units(mine(bought)[1]).find((id) => id.startsWith("f") && !startUnits.includes(id));
+  const boughtAfter = Math.round((Date.now() - began) / 1000);
   // Both villages began with the same start units: more on the other side are its purchases.
   await until(page, "the desktop side's purchases", (s) => units(theirs(s)?.[1]).length > startUnits.length);
   await page.screenshot({ path: join(shots, "online.png") });
@@ -139,6 +141,7 @@ try {
   await page.screenshot({ path: join(shots, "online-won.png") });
   assert.deepEqual(errors, []);
   console.log(`online test: the page and village-sim met over one server (ws ${wsPort}, udp ${udp}); ` +
+    `the page's farmer ${farmer} came ${boughtAfter} s into the match of ${kMatchSeconds}; ` +
     `both saw ${Object.values(desk).map((u) => u.length).join(" + ")} units; ` +
     `the desktop side's outcome "${summary.outcome || summary.ending}", the page's "${won.online.match.outcome}"`);
 } catch (e) {
