@@ -315,6 +315,7 @@ int main(int argc, char** argv) {
     }
     village::HeadlessGame game;
     game.windowed = true;
+    game.soundStandIn = true;
     game.configFile = o.configFile;
     game.startTime = o.now;
     // A fixed sequence only when asked for; every other game plays out differently.

@@ -1,5 +1,6 @@
 #include "app/sim/headless_game.h"
 
+#include <cmath>
 #include <iostream>
 
 #include "app/sim/start_clock.h"
@@ -40,7 +41,15 @@ bool HeadlessGame::boot(const std::string& profile, std::uint64_t seed, const st
 
     auto audio = std::make_shared<RecordingAudio>();
     std::vector<std::string> soundErrors;
-    audio->registerRecipes(loadSoundRecipes(dataFolder() + "/sounds.json", &soundErrors));
+    const SoundRecipes recipes = loadSoundRecipes(dataFolder() + "/sounds.json", &soundErrors);
+    if (soundStandIn) {
+        for (const auto& [name, recipe] : recipes)
+            audio->registerClip(name, std::vector<std::int16_t>(static_cast<std::size_t>(
+                                          std::lround(recipeSeconds(recipe) *
+                                                      audio->sampleRate()))));
+    } else {
+        audio->registerRecipes(recipes);
+    }
     for (const std::string& e : soundErrors) debugLog(e);
     engine_->setAudio(audio);
     recordedSound_ = audio;

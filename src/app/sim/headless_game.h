@@ -35,6 +35,9 @@ class HeadlessGame {
 
     // Set before boot: the window's own advert, review and browser, and the deployment file.
     bool windowed = false;
+    // Set before boot when the recording device only stands in until the speakers open: its
+    // clips are then silence of each sound's length, not synthesized.
+    bool soundStandIn = false;
     std::string configFile;
     // --now (start_clock.h): the device clock starts there and runs with the run's real-time
     // clock; unset, it is the system's.

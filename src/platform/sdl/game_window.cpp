@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <cmath>
 #include <cstdlib>
+#include <future>
 #include <utility>
 
 #include "platform/base/debug_log.h"
+#include "platform/base/paths.h"
 #include "platform/scene/engine.h"
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/painter.h"
@@ -61,6 +63,17 @@ void markFirstFrame() {
 }  // namespace
 
 std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::string* error) {
+    // The sprites' recipes are read while the window and its renderer open (the renderer's
+    // driver takes the longest part of the start-up).
+    std::vector<std::string> shapeErrors;
+    auto readShapes = [&shapeErrors] {
+        return ShapeBook::load(dataFolder() + "/shapes.json", &shapeErrors);
+    };
+#ifdef __EMSCRIPTEN__
+    std::future<ShapeBook> shapes = std::async(std::launch::deferred, readShapes);
+#else
+    std::future<ShapeBook> shapes = std::async(std::launch::async, readShapes);
+#endif
     // Fingers arrive as finger events; the mouse events SDL would make from them would count twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -108,7 +121,8 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     w->painter_ = std::make_unique<Painter>(w->renderer_);
     w->ui_ = std::make_unique<UiDrawer>(*w->painter_);
-    w->sprites_ = std::make_unique<SpriteDrawer>(*w->painter_);
+    w->sprites_ = std::make_unique<SpriteDrawer>(*w->painter_, shapes.get());
+    for (const std::string& e : shapeErrors) debugLog("shapes: " + e);
     w->ui_->setSpriteImages(
         [s = w->sprites_.get()](const std::string& name, const PixelRect& box, Color tint) {
             return s->drawIcon(name, box, tint);
