@@ -31,6 +31,7 @@
 
 #include "platform/routine/routine.h"
 #include "platform/scene/fields.h"
+#include "platform/scene/kind_cast.h"
 #include "platform/scene/object.h"
 
 namespace village {
@@ -92,7 +93,7 @@ class Behaviour : public Object {
     template <class T>
     T* findFirst() const {
         return static_cast<T*>(findFirstWhere(
-            [](const Behaviour& b) { return dynamic_cast<const T*>(&b) != nullptr; }));
+            [](const Behaviour& b) { return kindCast<const T>(&b) != nullptr; }));
     }
     template <class T>
     T* getComponent() const;

@@ -11,6 +11,7 @@
 
 #include "platform/base/short_text.h"
 #include "platform/scene/behaviour.h"
+#include "platform/scene/kind_cast.h"
 #include "platform/scene/object.h"
 #include "platform/scene/transform.h"
 
@@ -50,7 +51,7 @@ class GameObject final : public Object {
     template <class T>
     T* getComponent() const {
         for (const auto& b : behaviours_) {
-            if (auto* t = dynamic_cast<T*>(b.get())) return t;
+            if (auto* t = kindCast<T>(b.get())) return t;
         }
         return nullptr;
     }
@@ -68,7 +69,7 @@ class GameObject final : public Object {
     void getComponentsInChildren(std::vector<T*>& out, bool includeHidden = false) const {
         if (!includeHidden && !activeInHierarchy_) return;
         for (const auto& b : behaviours_) {
-            if (auto* t = dynamic_cast<T*>(b.get())) out.push_back(t);
+            if (auto* t = kindCast<T>(b.get())) out.push_back(t);
         }
         for (GameObject* c : transform_.children()) c->getComponentsInChildren(out, includeHidden);
     }

@@ -120,7 +120,7 @@ class Scene {
     template <class T>
     const Kind& ofKind() const {
         Kind& k = kinds_[std::type_index(typeid(T))];
-        if (!k.cast) k.cast = [](Behaviour* b) -> void* { return dynamic_cast<T*>(b); };
+        if (!k.cast) k.cast = [](Behaviour* b) -> void* { return kindCast<T>(b); };
         catchUp(k);
         return k;
     }
