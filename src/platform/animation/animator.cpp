@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/animation/animation_system.h"
 #include "platform/base/short_text.h"
@@ -32,6 +33,7 @@ Animator::Animator(const Animator& other)
 void Animator::setController(std::shared_ptr<const AnimatorController> controller) {
     controller_ = std::move(controller);
     controllerName = controller_ ? controller_->name : std::string();
+    ++changes_;
     state_ = -1;
     time_ = 0;
     if (!controller_) return;
@@ -91,6 +93,7 @@ void Animator::visit(Fields& f) {
     for (std::size_t i : order) {
         f((names_[i].trigger ? "trigger." : "bool.") + names_[i].name, values_[i].on);
     }
+    ++changes_;  // the fields may have been written
 }
 
 void Animator::bindConditions() {
@@ -103,8 +106,13 @@ void Animator::bindConditions() {
                 find(c.parameter, c.kind == AnimatorCondition::Kind::Trigger));
         }
     }
+    speedParameter_.clear();
+    for (const AnimatorState& st : controller_->states) {
+        speedParameter_.push_back(st.speedParameter.empty() ? -1 : find(st.speedParameter, false));
+    }
     boundController_ = controller_;
     boundParameters_ = names_.size();
+    ++changes_;
 }
 
 bool* Animator::conditionValue(std::size_t transition, std::size_t condition) {
@@ -112,7 +120,7 @@ bool* Animator::conditionValue(std::size_t transition, std::size_t condition) {
     return i < 0 ? nullptr : &values_[static_cast<std::size_t>(i)].on;
 }
 
-bool Animator::conditionsHold(std::size_t transition) {
+bool Animator::conditionsHold(std::size_t transition, float& dueAt) {
     const AnimatorTransition& t = controller_->transitions[transition];
     for (std::size_t i = 0; i < t.conditions.size(); ++i) {
         const bool* value = conditionValue(transition, i);
@@ -121,7 +129,11 @@ bool Animator::conditionsHold(std::size_t transition) {
     }
     if (t.hasExitTime) {
         const float length = controller_->states[static_cast<std::size_t>(state_)].clip->length;
-        if (time_ < t.exitTime * length) return false;
+        const float exit = t.exitTime * length;
+        if (time_ < exit) {
+            dueAt = std::min(dueAt, exit);
+            return false;
+        }
     }
     return true;
 }
@@ -130,6 +142,29 @@ void Animator::enter(int state) {
     state_ = state;
     time_ = 0;
     entered_ = true;
+    ++changes_;
+}
+
+void Animator::transit() {
+    if (quietAt_ == changes_ && time_ < quietUntil_) return;
+    const auto& transitions = controller_->transitions;
+    float dueAt = std::numeric_limits<float>::infinity();
+    for (std::size_t i = 0; i < transitions.size(); ++i) {
+        const AnimatorTransition& t = transitions[i];
+        if (t.from >= 0 && t.from != state_) continue;
+        if (t.from < 0 && t.to == state_)
+            continue;  // an any-state transition does not restart its target
+        if (!conditionsHold(i, dueAt)) continue;
+        for (std::size_t c = 0; c < t.conditions.size(); ++c) {
+            // A trigger that held is set, so it has its entry in the table.
+            if (t.conditions[c].kind == AnimatorCondition::Kind::Trigger)
+                *conditionValue(i, c) = false;
+        }
+        enter(t.to);
+        return;
+    }
+    quietAt_ = changes_;
+    quietUntil_ = dueAt;
 }
 
 void Animator::tick(float seconds) {
@@ -138,46 +173,34 @@ void Animator::tick(float seconds) {
 
     // The tables only grow, so a new size means a parameter set for the first time.
     if (boundController_ != controller_ || boundParameters_ != names_.size()) bindConditions();
-    const auto& transitions = controller_->transitions;
-    for (std::size_t i = 0; i < transitions.size(); ++i) {
-        const AnimatorTransition& t = transitions[i];
-        if (t.from >= 0 && t.from != state_) continue;
-        if (t.from < 0 && t.to == state_)
-            continue;  // an any-state transition does not restart its target
-        if (!conditionsHold(i)) continue;
-        for (std::size_t c = 0; c < t.conditions.size(); ++c) {
-            // A trigger that held is set, so it has its entry in the table.
-            if (t.conditions[c].kind == AnimatorCondition::Kind::Trigger)
-                *conditionValue(i, c) = false;
-        }
-        enter(t.to);
-        break;
-    }
+    transit();
 
     const AnimatorState& st = controller_->states[static_cast<std::size_t>(state_)];
     float rate = speed * st.speed;
-    if (!st.speedParameter.empty() && GetBool(st.speedParameter)) rate *= st.fastSpeed;
+    if (const int fast = speedParameter_[static_cast<std::size_t>(state_)];
+        fast >= 0 && values_[static_cast<std::size_t>(fast)].on)
+        rate *= st.fastSpeed;
     const float from = time_;
     float to = time_ + seconds * rate;
     if (!st.clip->loop) to = std::min(to, st.clip->length);
     time_ = to;
     const AnimationClip& clip = *st.clip;
     if (!clip.events.empty()) {
-        const std::shared_ptr<Life> self = life();
-        fireEvents(from, to);
+        const bool stands = fireEvents(from, to);
         entered_ = false;
-        if (!self->target || !gameObject().activeInHierarchy()) return;
+        if (!stands) return;
     }
     entered_ = false;
     pose();
 }
 
-void Animator::fireEvents(float from, float to) {
-    // The clip is held so an event that swaps the controller cannot pull it away mid-loop.
-    const std::shared_ptr<const AnimatorController> hold = controller_;
+bool Animator::fireEvents(float from, float to) {
     const int state = state_;
-    const AnimationClip& clip = *hold->states[static_cast<std::size_t>(state)].clip;
-    const std::shared_ptr<Life> self = life();
+    const AnimationClip& clip = *controller_->states[static_cast<std::size_t>(state)].clip;
+    // Taken before the first event: the clip is held so an event that swaps the controller
+    // cannot pull it away mid-loop, and this animator's life tells whether an event destroyed it.
+    std::shared_ptr<const AnimatorController> hold;
+    std::shared_ptr<Life> self;
     const bool includeStart = entered_;
     const int lastRound = clip.loop ? static_cast<int>(std::floor(to / clip.length)) : 0;
     const int firstRound = clip.loop ? static_cast<int>(std::floor(from / clip.length)) : 0;
@@ -189,13 +212,18 @@ void Animator::fireEvents(float from, float to) {
             const float at = static_cast<float>(round) * clip.length + ev.time;
             const bool due = (at > from || (includeStart && at == 0 && from == 0)) && at <= to;
             if (!due) continue;
+            if (!self) {
+                hold = controller_;
+                self = life();
+            }
             gameObject().call(ev.operation, ev.argument);
-            // An event may hide the object, switch this animator off or change its state.
-            if (!self->target || !gameObject().activeInHierarchy() || !enabled() ||
-                state_ != state || controller_ != hold)
-                return;
+            // An event may destroy or hide the object, switch this animator off or change its
+            // state.
+            if (!self->target || !gameObject().activeInHierarchy()) return false;
+            if (!enabled() || state_ != state || controller_ != hold) return true;
         }
     }
+    return true;
 }
 
 Animator::PartPose* Animator::restingPose(const std::string& path) {

@@ -10,6 +10,7 @@
 // round, a clip that does not loop stops on its last frame (an event at its very end fires once).
 // Triggers stay set until a transition uses them or ResetTrigger clears them.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,10 +33,10 @@ class Animator : public Behaviour {
     void setController(std::shared_ptr<const AnimatorController> controller);
     const AnimatorController* controller() const { return controller_.get(); }
 
-    void SetBool(const std::string& name, bool value) { slot(name, false).on = value; }
+    void SetBool(const std::string& name, bool value) { set(slot(name, false), value); }
     bool GetBool(const std::string& name) const;
-    void SetTrigger(const std::string& name) { slot(name, true).on = true; }
-    void ResetTrigger(const std::string& name) { slot(name, true).on = false; }
+    void SetTrigger(const std::string& name) { set(slot(name, true), true); }
+    void ResetTrigger(const std::string& name) { set(slot(name, true), false); }
     bool GetTrigger(const std::string& name) const;
 
     // The state playing now (empty before the first frame or without a controller).
@@ -69,12 +70,23 @@ class Animator : public Behaviour {
     };
     // The parameter's value, made (false) if it has none yet.
     Flag& slot(const std::string& name, bool trigger);
+    void set(Flag& f, bool value) {
+        if (f.on == value) return;
+        f.on = value;
+        ++changes_;
+    }
     int find(const std::string& name, bool trigger) const;
     void bindConditions();
     bool* conditionValue(std::size_t transition, std::size_t condition);
-    bool conditionsHold(std::size_t transition);
+    // Whether the transition may be taken now. One whose conditions hold but whose exit time is
+    // still to come lowers `dueAt` to that time.
+    bool conditionsHold(std::size_t transition, float& dueAt);
+    // Takes the first transition that holds, if any.
+    void transit();
     void enter(int state);
-    void fireEvents(float from, float to);
+    // Fires the clip's events due in (from, to]; false when one destroyed this animator or hid
+    // its object.
+    bool fireEvents(float from, float to);
     void pose();
     void matchTracks(const AnimationClip& clip);
     PartPose* restingPose(const std::string& path);
@@ -95,6 +107,13 @@ class Animator : public Behaviour {
     std::size_t boundParameters_ = 0;          // parameters there were when bound
     std::vector<int> conditionParameter_;      // every transition's conditions, in order
     std::vector<std::size_t> firstCondition_;  // per transition, where its conditions begin
+    std::vector<int> speedParameter_;          // per state, its speed bool (-1: none yet)
+    // Which transition holds depends only on the state, the parameters and the time played in
+    // the state. Once none held, none will until one of them changes or the time reaches the
+    // first exit time still to come, so the frames in between skip the test.
+    std::uint64_t changes_ = 1;  // grows with every change of state or parameter value
+    std::uint64_t quietAt_ = 0;  // changes_ when no transition last held; 0: test again
+    float quietUntil_ = 0;       // time in the state at which one may hold
     // The state whose clip's tracks the parts were matched to (PartPose::track), by path once
     // per state rather than every frame. The controller is held so its address cannot come back
     // as another's.

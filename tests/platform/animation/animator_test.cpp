@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <random>
 
 #include "platform/animation/animation_library.h"
 #include "platform/animation/animator.h"
@@ -200,6 +202,131 @@ TEST_F(AnimatorTest, AParameterTheControllerDoesNotDeclareCountsOnceAScriptSetsI
     play(0.02f);
     EXPECT_EQ(animator->currentState(), "hit");
     EXPECT_FALSE(animator->GetTrigger("hit"));  // used up by the transition
+}
+
+// The rule of the header, written out plainly: every transition tested on every tick.
+struct PlainAnimator {
+    const AnimatorController* c = nullptr;
+    int state = -1;
+    float time = 0;
+    std::map<std::string, bool> bools, triggers;
+
+    void tick(float seconds) {
+        if (state < 0) enter(c->defaultState);
+        for (const AnimatorTransition& t : c->transitions) {
+            if ((t.from >= 0 && t.from != state) || (t.from < 0 && t.to == state)) continue;
+            bool hold = true;
+            for (const AnimatorCondition& k : t.conditions) {
+                const bool set = k.kind == AnimatorCondition::Kind::Trigger ? triggers[k.parameter]
+                                                                            : bools[k.parameter];
+                hold = hold && set == (k.kind != AnimatorCondition::Kind::IfFalse);
+            }
+            const AnimationClip& clip = *c->states[static_cast<std::size_t>(state)].clip;
+            if (t.hasExitTime && time < t.exitTime * clip.length) hold = false;
+            if (!hold) continue;
+            for (const AnimatorCondition& k : t.conditions) {
+                if (k.kind == AnimatorCondition::Kind::Trigger) triggers[k.parameter] = false;
+            }
+            enter(t.to);
+            break;
+        }
+        const AnimatorState& st = c->states[static_cast<std::size_t>(state)];
+        float rate = st.speed;
+        if (!st.speedParameter.empty() && bools[st.speedParameter]) rate *= st.fastSpeed;
+        time += seconds * rate;
+        if (!st.clip->loop) time = std::min(time, st.clip->length);
+    }
+    void enter(int s) {
+        state = s;
+        time = 0;
+    }
+};
+
+std::shared_ptr<AnimationClip> clipOf(float length, bool loop) {
+    auto clip = std::make_shared<AnimationClip>();
+    clip->length = length;
+    clip->loop = loop;
+    return clip;
+}
+
+// Bools, triggers, exit times (one behind a bool), a speed bool, an any-state transition and a
+// bool the controller does not declare.
+std::shared_ptr<AnimatorController> fighterController(float strikeLength) {
+    using K = AnimatorCondition::Kind;
+    auto c = std::make_shared<AnimatorController>();
+    c->parameters = {{AnimatorParameter::Kind::Bool, "move"},
+                     {AnimatorParameter::Kind::Bool, "speed"},
+                     {AnimatorParameter::Kind::Bool, "chain"},
+                     {AnimatorParameter::Kind::Trigger, "fight"},
+                     {AnimatorParameter::Kind::Trigger, "dead"}};
+    c->states = {{"idle", clipOf(1.0f, true)},
+                 {"walk", clipOf(0.6f, true), 1.0f, "speed", 2.0f},
+                 {"strike", clipOf(strikeLength, false)},
+                 {"combo", clipOf(0.5f, false), 1.5f},
+                 {"dead", clipOf(1.0f, false)}};
+    c->transitions = {{-1, 4, {{K::Trigger, "dead"}}},
+                      {0, 2, {{K::Trigger, "fight"}}},
+                      {1, 2, {{K::Trigger, "fight"}}},
+                      {2, 3, {{K::IfTrue, "chain"}}, true, 0.5f},
+                      {2, 0, {}, true, 1.0f},
+                      {3, 0, {{K::IfFalse, "chain"}}, true, 1.0f},
+                      {0, 1, {{K::IfTrue, "move"}}},
+                      {1, 0, {{K::IfFalse, "move"}}},
+                      {0, 3, {{K::IfTrue, "alarm"}}},
+                      {4, 0, {{K::IfFalse, "move"}, {K::IfTrue, "speed"}}, true, 1.0f}};
+    return c;
+}
+
+TEST_F(AnimatorTest, TakesTheTransitionsOfTestingEveryOneEveryFrame) {
+    const std::shared_ptr<AnimatorController> controllers[] = {fighterController(0.4f),
+                                                               fighterController(0.7f)};
+    std::mt19937 random(11);
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const char* bools[] = {"move", "speed", "chain", "alarm"};
+    const char* triggers[] = {"fight", "dead"};
+    const float steps[] = {0.02f, 0.03f, 0.0f, 0.25f, 0.013f};
+    for (int run = 0; run < 20; ++run) {
+        Animator& a = engine.scene().createObject("figure").addComponent<Animator>();
+        a.gameObject().setActive(false);  // ticked by the test alone
+        PlainAnimator plain;
+        const auto use = [&](int i) {
+            a.setController(controllers[i]);
+            plain = PlainAnimator{controllers[i].get()};
+            for (const AnimatorParameter& p : controllers[i]->parameters) {
+                (p.kind == AnimatorParameter::Kind::Trigger ? plain.triggers : plain.bools)[p.name] =
+                    false;
+            }
+        };
+        use(run % 2);
+        for (int frame = 0; frame < 400; ++frame) {
+            const int what = pick(10);
+            if (what == 0) {
+                const char* b = bools[pick(4)];
+                const bool on = pick(2) == 1;
+                a.SetBool(b, on);
+                plain.bools[b] = on;
+            } else if (what == 1) {
+                const char* t = triggers[pick(2)];
+                a.SetTrigger(t);
+                plain.triggers[t] = true;
+            } else if (what == 2 && pick(4) == 0) {
+                const char* t = triggers[pick(2)];
+                a.ResetTrigger(t);
+                plain.triggers[t] = false;
+            } else if (what == 3 && pick(40) == 0) {
+                use(pick(2));  // keeps the parameters it had, as the game's swaps do
+                for (const char* b : bools) plain.bools[b] = a.GetBool(b);
+                for (const char* t : triggers) plain.triggers[t] = a.GetTrigger(t);
+            }
+            const float dt = steps[pick(5)];
+            a.tick(dt);
+            plain.tick(dt);
+            ASSERT_EQ(a.currentState(), plain.c->states[static_cast<std::size_t>(plain.state)].name)
+                << "run " << run << ", frame " << frame;
+            ASSERT_EQ(a.stateTime(), plain.time) << "run " << run << ", frame " << frame;
+            for (const char* t : triggers) ASSERT_EQ(a.GetTrigger(t), plain.triggers[t]);
+        }
+    }
 }
 
 TEST(AnimationLibraryTest, FaultsAreReportedByNameAndLeaveTheRestPlayable) {
