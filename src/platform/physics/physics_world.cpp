@@ -51,10 +51,14 @@ void giveMass(b2Body* body) {
 }  // namespace
 
 struct PhysicsWorld::Entry {
-    std::uint32_t id = 0;
+    // What every step reads of a figure standing still comes first, together.
     GameObject* obj = nullptr;
-    Ref<GameObject> ref;
     Rigidbody2D* rb = nullptr;
+    std::uint64_t poseStamp = 0;  // the transform's when the body last followed it (0: never)
+    int layerAsked = 0;           // the object's layer when its shapes were last filtered
+    bool placeDue = true;         // where it stands was taken anew: its shapes follow at the step
+    std::uint32_t id = 0;
+    Ref<GameObject> ref;
     // Every collider has a shape in the grid; a solid one of a Rigidbody2D also has a fixture on
     // the Box2D body.
     struct Shape {
@@ -69,8 +73,6 @@ struct PhysicsWorld::Entry {
     FreeBody free;
     BodyType appliedType = BodyType::Dynamic;
     bool byTransform = true;      // no Rigidbody2D: the transform moves it
-    int layerAsked = 0;           // the object's layer when its shapes were last filtered
-    std::uint64_t poseStamp = 0;  // the transform's when the body last followed it (0: never)
     Vec2 lastPos;
     float lastRot = 0;
     Vec2 builtScale{1, 1};
@@ -303,6 +305,7 @@ void PhysicsWorld::takeState(Entry& e) {
     e.builtScale = t.lossyScale();
     e.layerAsked = e.obj->layer;
     e.byTransform = e.rb == nullptr;
+    e.placeDue = true;
     if (!e.rb) return;
     e.appliedType = e.rb->bodyType;
     e.lastVelocity = e.rb->velocity;
@@ -448,6 +451,9 @@ void PhysicsWorld::removeEntry(Entry& e) {
 void PhysicsWorld::syncIn(Entry& e) {
     if (e.obj->layer != e.layerAsked) applyLayer(e);
     const std::uint64_t stamp = e.obj->transform().poseStamp();
+    // Moved by its transform alone, a shape stands where it was placed while the transform stands
+    // still: most of a crowd, most steps.
+    if (!e.rb && stamp == e.poseStamp && !e.placeDue) return;
     if (stamp != e.poseStamp || (e.rb && e.rb->bodyType != e.appliedType)) {
         e.poseStamp = stamp;
         followTransform(e);
@@ -473,6 +479,7 @@ void PhysicsWorld::syncIn(Entry& e) {
 }
 
 void PhysicsWorld::placeShapes(Entry& e) {
+    e.placeDue = false;
     if (e.shapes.empty()) return;
     const OverlapGrid::Motion motion = e.motion();
     if (motion != e.placedMotion) {

@@ -138,6 +138,20 @@ TEST_F(PhysicsWorldTest, RebuiltShapesAndBodyModesDoNotRestartAContact) {
     EXPECT_EQ(count("unit: exit arrow"), 1u);
 }
 
+TEST_F(PhysicsWorldTest, ABodyThatLosesItsRigidbodyIsMovedByItsTransformFromThen) {
+    // Two resting bodies tell each other nothing; once one of them is moved by its transform
+    // alone, they touch, though neither has moved.
+    GameObject& post = figure("post", "post", {0, 0}, true);
+    GameObject& stone = figure("stone", "stone", {0.3f, 0}, false);
+    for (GameObject* o : {&post, &stone}) o->addComponent<Rigidbody2D>().bodyType = BodyType::Static;
+    engine.runFrames(2);
+    EXPECT_TRUE(log.empty());
+    scene->destroy(*post.getComponent<Rigidbody2D>());  // at the end of the next frame
+    engine.runFrames(3);
+    EXPECT_EQ(count("post: enter stone"), 1u);
+    EXPECT_EQ(count("post: stay stone"), 1u);
+}
+
 // Hides the object carrying `hideTag` the first time its owner hears a stay with `whenTag`.
 class HideOnStay : public Behaviour {
     VILLAGE_BEHAVIOUR(HideOnStay)
