@@ -200,7 +200,7 @@ bool Animator::fireEvents(float from, float to) {
     // Taken before the first event: the clip is held so an event that swaps the controller
     // cannot pull it away mid-loop, and this animator's life tells whether an event destroyed it.
     std::shared_ptr<const AnimatorController> hold;
-    std::shared_ptr<Life> self;
+    LifeHandle self;
     const bool includeStart = entered_;
     const int lastRound = clip.loop ? static_cast<int>(std::floor(to / clip.length)) : 0;
     const int firstRound = clip.loop ? static_cast<int>(std::floor(from / clip.length)) : 0;

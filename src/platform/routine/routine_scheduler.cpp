@@ -14,7 +14,7 @@ void RoutineScheduler::clear() {
     entries_.clear();
 }
 
-RoutineHandle RoutineScheduler::start(Routine routine, std::shared_ptr<Life> owner) {
+RoutineHandle RoutineScheduler::start(Routine routine, LifeHandle owner) {
     auto state = std::make_shared<RoutineState>();
     RoutineHandle handle(state);
     if (!routine || !owner || !owner->target) {

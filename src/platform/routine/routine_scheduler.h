@@ -18,7 +18,7 @@ class RoutineScheduler {
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
 
     // Runs the routine up to its first wait; it lives while `owner` is alive and not stopped.
-    RoutineHandle start(Routine routine, std::shared_ptr<Life> owner);
+    RoutineHandle start(Routine routine, LifeHandle owner);
     static void stop(const RoutineHandle& handle);
 
     // The frame's routine step (everything but end-of-frame waits), then the end-of-frame step.
@@ -31,7 +31,7 @@ class RoutineScheduler {
   private:
     struct Entry {
         Routine::Handle handle;
-        std::shared_ptr<Life> owner;
+        LifeHandle owner;
         std::shared_ptr<RoutineState> state;
         std::int64_t sinceFrame = 0;
         Micros wakeAt = 0;                                 // on the clock of the wait kind

@@ -3,7 +3,9 @@
 // handle that reads as empty once its object is destroyed. That is how the game asks whether a
 // target "still exists". A copy of an object is a new object with a life of its own.
 
+#include <cstdint>
 #include <memory>
+#include <utility>
 
 namespace village {
 
@@ -11,16 +13,61 @@ class Object;
 
 struct Life {
     Object* target = nullptr;  // cleared the moment the object is destroyed
+    std::uint32_t holders = 0;  // handles to it, the object's own among them
+};
+
+// A counted handle to a Life, which goes when the last handle does. The game copies references
+// all the time (every figure's list of targets, every contact it notes), so the count is a
+// plain one, without the locked arithmetic of a shared_ptr: a game's objects, and the handles to
+// them, stay on the thread that runs their engine.
+class LifeHandle {
+public:
+    LifeHandle() = default;
+    static LifeHandle of(Object* target) { return LifeHandle(new Life{target, 0}); }
+    LifeHandle(const LifeHandle& o) : LifeHandle(o.life_) {}
+    LifeHandle(LifeHandle&& o) noexcept : life_(std::exchange(o.life_, nullptr)) {}
+    LifeHandle& operator=(const LifeHandle& o) {
+        if (life_ != o.life_) LifeHandle(o).swap(*this);
+        return *this;
+    }
+    LifeHandle& operator=(LifeHandle&& o) noexcept {
+        LifeHandle(std::move(o)).swap(*this);
+        return *this;
+    }
+    ~LifeHandle() { release(); }
+
+    Life* get() const { return life_; }
+    Life* operator->() const { return life_; }
+    Life& operator*() const { return *life_; }
+    explicit operator bool() const { return life_ != nullptr; }
+    bool operator==(const LifeHandle& o) const { return life_ == o.life_; }
+    void reset() {
+        release();
+        life_ = nullptr;
+    }
+    void swap(LifeHandle& o) noexcept { std::swap(life_, o.life_); }
+
+private:
+    explicit LifeHandle(Life* l) : life_(l) {
+        if (l) ++l->holders;
+    }
+    void release() {
+        if (life_ && --life_->holders == 0) letGo(life_);
+    }
+    // Out of line: a free the compiler sees here, among many handles to one life going at once,
+    // is one it cannot tell is the last, and its use-after-free check says so.
+    static void letGo(Life* life);
+    Life* life_ = nullptr;
 };
 
 class Object {
 public:
-    Object() : life_(std::make_shared<Life>(Life{this})) {}
+    Object() : life_(LifeHandle::of(this)) {}
     Object(const Object&) : Object() {}
     Object& operator=(const Object&) { return *this; }
     virtual ~Object() { life_->target = nullptr; }
 
-    const std::shared_ptr<Life>& life() const { return life_; }
+    const LifeHandle& life() const { return life_; }
     bool alive() const { return life_->target != nullptr; }
 
 private:
@@ -30,23 +77,23 @@ private:
 
 
 
-    std::shared_ptr<Life> life_;
+    LifeHandle life_;
 };
 
 // The untyped part of a reference, which the field visitors use to remap copies.
 class RefBase {
 public:
     Object* object() const { return life_ ? life_->target : nullptr; }
-    const std::shared_ptr<Life>& life() const { return life_; }
-    void setLife(std::shared_ptr<Life> life) { life_ = std::move(life); }
+    const LifeHandle& life() const { return life_; }
+    void setLife(LifeHandle life) { life_ = std::move(life); }
     explicit operator bool() const { return object() != nullptr; }
     void reset() { life_.reset(); }
 
 protected:
     RefBase() = default;
-    explicit RefBase(const Object* o) : life_(o ? o->life() : nullptr) {}
-    // Pointing again at what it points at already leaves the shared count alone: game code sets
-    // its targets every frame, mostly to the same thing.
+    explicit RefBase(const Object* o) : life_(o ? o->life() : LifeHandle()) {}
+    // Pointing again at what it points at already leaves the count alone: game code sets its
+    // targets every frame, mostly to the same thing.
     void assign(const Object* o) {
         if (!o) {
             life_.reset();
@@ -54,7 +101,7 @@ protected:
             life_ = o->life();
         }
     }
-    std::shared_ptr<Life> life_;
+    LifeHandle life_;
 };
 
 template <class T>

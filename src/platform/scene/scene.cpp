@@ -11,7 +11,7 @@ namespace {
 // Points the references of a copied tree at the copy's own objects.
 class RefRemapper final : public FieldsIgnoring {
   public:
-    explicit RefRemapper(const std::unordered_map<const Life*, std::shared_ptr<Life>>& remap)
+    explicit RefRemapper(const std::unordered_map<const Life*, LifeHandle>& remap)
         : remap_(remap) {}
     void field(std::string_view, RefBase& ref) override {
         auto it = remap_.find(ref.life().get());
@@ -19,7 +19,7 @@ class RefRemapper final : public FieldsIgnoring {
     }
 
   private:
-    const std::unordered_map<const Life*, std::shared_ptr<Life>>& remap_;
+    const std::unordered_map<const Life*, LifeHandle>& remap_;
 };
 
 template <class Fn>
@@ -104,7 +104,7 @@ void Scene::finishBuilding() {
 }
 
 GameObject& Scene::cloneTree(const GameObject& original, GameObject* parent,
-                             std::unordered_map<const Life*, std::shared_ptr<Life>>& remap) {
+                             std::unordered_map<const Life*, LifeHandle>& remap) {
     objects_.push_back(std::make_unique<GameObject>(*this, original.name));
     GameObject& copy = *objects_.back();
     copy.tag = original.tag;
@@ -132,7 +132,7 @@ GameObject& Scene::cloneTree(const GameObject& original, GameObject* parent,
 }
 
 GameObject& Scene::instantiate(const GameObject& original, GameObject* parent) {
-    std::unordered_map<const Life*, std::shared_ptr<Life>> remap;
+    std::unordered_map<const Life*, LifeHandle> remap;
     const Vec2 worldPos = original.transform().position();
     const float worldRot = original.transform().rotation();
     GameObject& copy = cloneTree(original, parent, remap);
@@ -155,7 +155,7 @@ GameObject& Scene::instantiate(const GameObject& original, GameObject* parent) {
 
 GameObject& Scene::instantiate(const GameObject& original, Vec2 position, float rotation,
                                GameObject* parent) {
-    std::unordered_map<const Life*, std::shared_ptr<Life>> remap;
+    std::unordered_map<const Life*, LifeHandle> remap;
     GameObject& copy = cloneTree(original, parent, remap);
     copy.transform().setPosition(position);
     copy.transform().setRotation(rotation);

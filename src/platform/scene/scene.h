@@ -96,7 +96,7 @@ class Scene {
     friend class Behaviour;
 
     struct PendingDestroy {
-        std::shared_ptr<Life> life;
+        LifeHandle life;
         bool isObject;
         Micros at;
     };
@@ -158,7 +158,7 @@ class Scene {
     void compact(bool sweepLists = false);
     void activateHooks(GameObject& obj);
     GameObject& cloneTree(const GameObject& original, GameObject* parent,
-                          std::unordered_map<const Life*, std::shared_ptr<Life>>& remap);
+                          std::unordered_map<const Life*, LifeHandle>& remap);
     void destroyNow(GameObject& obj);
     void destroyNow(Behaviour& b);
     void forget(GameObject& obj);
