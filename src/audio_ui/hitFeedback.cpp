@@ -51,7 +51,8 @@ void hitFeedback::update() {
     if (now >= nextRefresh_) refresh(now);
     for (Watched& w : watched_) {
         health* h = w.life.get();
-        if (!h || !h->gameObject().activeInHierarchy()) continue;
+        // A health that has not changed asks nothing more of its figure, shown or not.
+        if (!h || h->healthAmount == w.last || !h->gameObject().activeInHierarchy()) continue;
         const float lost = w.last - h->healthAmount;
         w.last = h->healthAmount;
         if (lost > 0.01f) struck(*h, lost, now);
