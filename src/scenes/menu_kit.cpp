@@ -1,5 +1,6 @@
 #include "scenes/menu_kit.h"
 
+#include "audio_ui/stageClearance.h"
 #include "platform/ui/panel.h"
 #include "scenes/menu_layout.h"
 
@@ -54,6 +55,7 @@ MenuPanel menuPanel(Scene& scene, const MenuLayout& layout, const std::string& n
                                       210, 80),
                "CLOSE", "Esc", &root, "closePanel", name, [&root] { root.setActive(false); });
     root.setActive(false);
+    if (side) root.addComponent<stageClearance>().area = layout.stage;
     return {&root, frame};
 }
 

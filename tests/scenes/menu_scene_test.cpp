@@ -71,9 +71,44 @@ TEST_F(MenuSceneTest, EveryPanelOpensAndClosesAndEveryControlHasAKey) {
             if (!b->gameObject().transform().isChildOf(*screen)) continue;
             EXPECT_FALSE(b->shortcut.empty()) << b->gameObject().name << " " << b->actionName;
         }
-        EXPECT_FALSE(findButton(engine.scene(), "openPanel", panel)->shortcut.empty());
         ASSERT_TRUE(press("closePanel", panel));
         EXPECT_FALSE(shown(root.c_str()));
+        // Asked once the panel is closed: a side panel hides the home's buttons behind its picture.
+        Button* opener = findButton(engine.scene(), "openPanel", panel);
+        ASSERT_NE(opener, nullptr);
+        EXPECT_FALSE(opener->shortcut.empty());
+    }
+}
+
+// The skin preview and the wheel are drawn in the world, under every widget: while their panel is
+// up no widget of the home may stand over them, and closing the panel brings the home back.
+TEST_F(MenuSceneTest, ASidePanelsPictureIsNotCoveredByTheHome) {
+    open();
+    std::string error;
+    const auto layout = loadMenuLayout(VILLAGE_DATA_DIR "/menu.json", &error);
+    ASSERT_TRUE(layout) << error;
+    const RectLayout& stage = layout->stage;
+    const auto meets = [&](const RectLayout& r) {
+        return r.position.x < stage.position.x + stage.size.x &&
+               stage.position.x < r.position.x + r.size.x &&
+               r.position.y < stage.position.y + stage.size.y &&
+               stage.position.y < r.position.y + r.size.y;
+    };
+    const std::size_t homeWidgets = engine.scene().findAll<Widget>().size();
+    for (const char* panel : {"skins", "wheel"}) {
+        SCOPED_TRACE(panel);
+        ASSERT_TRUE(press("openPanel", panel));
+        GameObject* screen = engine.scene().findObject(std::string(panel) + " panel");
+        ASSERT_NE(screen, nullptr);
+        for (Widget* w : engine.scene().findAll<Widget>()) {
+            if (w->gameObject().transform().isChildOf(*screen) || &w->gameObject() == screen)
+                continue;
+            EXPECT_FALSE(meets(w->rect)) << w->gameObject().name << " stands over the picture";
+        }
+        EXPECT_FALSE(shown("skins"));  // the home's SKINS button is left of the panel
+        ASSERT_TRUE(press("closePanel", panel));
+        EXPECT_TRUE(shown("skins"));
+        EXPECT_EQ(engine.scene().findAll<Widget>().size(), homeWidgets);
     }
 }
 
