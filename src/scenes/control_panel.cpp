@@ -145,11 +145,13 @@ void boosts(Scene& scene, powerManage& power) {
         face.color = {0.16f, 0.2f, 0.42f, 0.95f};
         Image& bolt = scene.createObject("lightning", &b.gameObject()).addComponent<Image>();
         bolt.sprite = "lightning";
-        bolt.rect = box(x + 2, 128, 30, 30);
-        // The kind left of the shortcut badge, the pace under it, the boosts owned last.
-        label(scene, "kind", box(x + 30, 130, 56, 26), 22, &b.gameObject()).text =
+        bolt.rect = box(x + 4, 129, 24, 24);
+        // The bolt and the shortcut badge share the top; the kind stands under them across the
+        // whole face, so no caption runs under the badge or is squeezed smaller than the others.
+        // The pace under it, the boosts owned last.
+        label(scene, "kind", box(x + 2, 152, 104, 24), 22, &b.gameObject()).text =
             kBoosts[i].caption;
-        Text& pace = label(scene, "pace", box(x + 4, 160, 100, 28), 24, &b.gameObject());
+        Text& pace = label(scene, "pace", box(x + 4, 176, 100, 24), 22, &b.gameObject());
         pace.text = "×2 20 s";
         pace.color = {1, 0.9f, 0.45f, 1};
         GameObject& fillObj = scene.createObject("boost fill", &b.gameObject());
@@ -162,7 +164,7 @@ void boosts(Scene& scene, powerManage& power) {
         filled.image = &fill;
         *fills[i] = &filled;
         // The boosts owned, under the kind.
-        *counts[i] = &label(scene, "boost count", box(x, 192, 108, 36), 32, &b.gameObject());
+        *counts[i] = &label(scene, "boost count", box(x, 200, 108, 30), 28, &b.gameObject());
     }
 }
 
