@@ -47,11 +47,13 @@ GameObject& page(Scene& scene, GameObject& panel, const RectLayout& frame, const
         p.rect = s;
         p.color = {1, 0.85f, 0.15f, 1};
     }
+    // From just right of the widest control, at a size at which the longest line of every hint
+    // fits: a line too long for the box is drawn smaller than the others.
     Text& words =
-        menuLabel(scene, "words", rectAt(x + 880, y + 330, frame.size.x - 940, 260), 44, &root,
+        menuLabel(scene, "words", rectAt(x + 780, y + 330, frame.size.x - 820, 260), 34, &root,
                   TextAlignment::Left);
     words.text = hint.caption;
-    menuLabel(scene, "page", rectAt(x + 880, y + 640, 400, 60), 34, &root, TextAlignment::Left)
+    menuLabel(scene, "page", rectAt(x + 780, y + 640, 400, 60), 34, &root, TextAlignment::Left)
         .text = std::to_string(number) + " / " + std::to_string(count);
     root.setActive(number == 1);
     return root;
