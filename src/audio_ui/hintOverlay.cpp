@@ -26,7 +26,8 @@ constexpr std::array<const char*, 7> kKinds{"f", "t", "m", "s", "a", "sp", "c"};
 constexpr int kGathererKinds = 3;  // the first three kinds gather, the rest fight
 
 // The card's size and its parts, in reference pixels.
-constexpr float kCardW = 880, kCardH = 250;
+constexpr float kCardW = 880, kCardH = 286;
+constexpr float kCardButtonH = 100;  // a thumb's worth on a phone, as the menu's buttons
 constexpr float kArrowLong = 130, kArrowWide = 110;
 constexpr float kMargin = 20;
 constexpr float kGlowPad = 6;  // reference pixels between the control and its frame
@@ -227,8 +228,8 @@ void hintOverlay::place(const Hint& hint) {
     }
     if (Panel* p = panel.get()) p->rect = {at, {kCardW, kCardH}};
     if (Text* t = caption.get()) t->rect = {{at.x + 30, at.y + 16}, {kCardW - 60, 140}};
-    if (Button* b = skipButton.get()) b->rect = {{at.x + 30, at.y + 166}, {240, 70}};
-    if (Button* b = next.get()) b->rect = {{at.x + kCardW - 270, at.y + 166}, {240, 70}};
+    if (Button* b = skipButton.get()) b->rect = {{at.x + 30, at.y + 166}, {240, kCardButtonH}};
+    if (Button* b = next.get()) b->rect = {{at.x + kCardW - 270, at.y + 166}, {240, kCardButtonH}};
 }
 
 }  // namespace village

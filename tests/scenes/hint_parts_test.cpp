@@ -98,6 +98,8 @@ TEST_F(HintPartsTest, TheHintsFollowWhatThePlayerPressesAndPointAtTheControl) {
 TEST_F(HintPartsTest, SkippedHintsAreKeptInTheProfileAndShowNoMore) {
     hintOverlay* overlay = play(1);
     ASSERT_NE(overlay, nullptr);
+    // A thumb's worth on a phone, where the picture is a third of the reference size.
+    for (const char* op : {"skip", "next"}) EXPECT_GE(button(op).rect.size.y, 100) << op;
     ASSERT_TRUE(button("skip").press());
     engine.runFrames(1);
     EXPECT_EQ(keys::get(engine.settings(), keys::hintsSeen), 1);
