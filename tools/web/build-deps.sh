@@ -17,6 +17,10 @@ jobs=${JOBS:-$(nproc)}
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/village/web-deps
 mkdir -p "$cache/apt/lists/partial" "$cache/apt/cache/archives/partial"
 log() { echo "web-deps: $*" >&2; }
+# One run at a time on a cache: a second (another checkout's make test) waits, then finds the
+# libraries built.
+exec 9>"$cache/.lock"
+flock 9
 
 cat >"$cache/apt/sources.list" <<SOURCES
 deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] http://deb.debian.org/debian bookworm main
@@ -40,7 +44,8 @@ for p in "${packages[@]}"; do
   [ -n "$v" ] || { log "no source package $p"; exit 1; }
   versions+=("$p=$v")
 done
-emver=$(emcc --version | head -1)
+# sed reads to the end: with head, emcc can die of a broken pipe and fail the run under pipefail.
+emver=$(emcc --version | sed -n 1p)
 key=$(printf '%s\n' "${versions[@]}" "$emver" "$(sha256sum "$0" | cut -c1-16)" | sha256sum | cut -c1-16)
 prefix="$cache/$key"
 if [ -e "$prefix/.done" ]; then echo "$prefix"; exit 0; fi
