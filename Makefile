@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: deps configure build test play release bench fuzz fuzz-run fuzz-merge format tidy clean \
+.PHONY: deps configure build test native-test play release bench fuzz fuzz-run fuzz-merge format tidy clean \
   web-deps web web-serve web-test
 
 deps:
@@ -18,7 +18,12 @@ release: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 
-test: build
+# The native tests, then the browser build's (tools/web/test.sh: the unit tests under node, the
+# page in headless Chromium). `make native-test` runs only the first half.
+test: native-test
+	@JOBS=$(JOBS) bash tools/web/test.sh
+
+native-test: build
 	@ctest --preset debug -j $(JOBS)
 
 # Only the game itself: the tests and benchmarks are left for `make test` and `make bench`.
@@ -54,15 +59,14 @@ fuzz-merge: fuzz
 # The browser build (Debian's emscripten): build/web/ holds the page; web-serve serves it on
 # 127.0.0.1, or with HOST=0.0.0.0 on the local network for a phone.
 web-deps: deps
-	@bash tools/web/deps.sh
 
-web: web-deps
+web: deps
 	@JOBS=$(JOBS) bash tools/web/build.sh
 
 web-serve: web
 	@bash tools/web/serve.sh
 
-web-test: web-deps
+web-test: deps
 	@JOBS=$(JOBS) bash tools/web/test.sh
 
 format:

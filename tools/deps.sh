@@ -9,11 +9,14 @@ packages=(
   libbox2d-dev libenet-dev libboost-dev nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev
   fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool libgl1-mesa-dri libegl-mesa0
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
+  # The browser build and its tests: emscripten, acorn for its JS optimiser, tclsh to make
+  # SQLite's one-file source, chromium for the page test.
+  emscripten node-acorn tcl chromium
 )
-# Other targets' extra packages (the browser build's, from tools/web/deps.sh).
-read -r -a extra <<<"${VILLAGE_EXTRA_PACKAGES:-}"
-packages+=("${extra[@]}")
+# npm installs the page test's driver. A machine whose node came with its own npm keeps it: Debian's
+# npm package would not install beside that node.
+if ! command -v npm >/dev/null 2>&1; then packages+=(npm); fi
 
 missing=()
 for p in "${packages[@]}"; do

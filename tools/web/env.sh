@@ -3,6 +3,6 @@
 # prebuilt, frozen one Debian ships: EM_CACHE must stay unset.)
 export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
 if ! command -v emcc >/dev/null 2>&1; then
-  echo "web: emcc not found; install Debian's emscripten (make web-deps installs it)" >&2
+  echo "web: emcc not found; install Debian's emscripten (make deps installs it)" >&2
   return 1 2>/dev/null || exit 1
 fi

@@ -8,20 +8,13 @@ source tools/web/env.sh
 jobs=${JOBS:-$(nproc)}
 command -v node >/dev/null || { echo "web-test: node not found" >&2; exit 1; }
 browser=$(command -v chromium || command -v chromium-browser || true)
-[ -n "$browser" ] || { echo "web-test: chromium not found (make web-deps installs it)" >&2; exit 1; }
+[ -n "$browser" ] || { echo "web-test: chromium not found (make deps installs it)" >&2; exit 1; }
 
 VILLAGE_WEB_TARGETS=all JOBS=$jobs bash tools/web/build.sh
 ctest --test-dir build/web-cmake -j "$jobs" --output-on-failure
 
-# playwright-core (pinned in tests/web/package-lock.json) only drives the chromium we have; it
-# downloads no browser. The install is redone only when the lock file changes.
-runner=build/web-test
+runner=$(bash tools/web/runner.sh)
 mkdir -p "$runner/shots"
-if ! cmp -s tests/web/package-lock.json "$runner/package-lock.json" ||
-   [ ! -d "$runner/node_modules/playwright-core" ]; then
-  cp tests/web/package.json tests/web/package-lock.json "$runner/"
-  (cd "$runner" && npm ci --no-audit --no-fund --silent)
-fi
 cp tests/web/page_driver.mjs tests/web/page_test.mjs tests/web/online_test.mjs "$runner/"
 node "$runner/page_test.mjs" build/web "$browser" "$runner/shots"
 
