@@ -21,10 +21,13 @@ TEST(ObjectRef, ReadsEmptyOnceItsObjectIsGoneHoweverItWasPassedOn) {
     auto other = std::make_unique<Thing>();
     Ref<Thing> a = thing.get();
     Ref<Thing> copied = a;
-    Ref<Thing> moved = std::move(Ref<Thing>(a));
+    Ref<Thing> spare = a;
+    Ref<Thing> moved = std::move(spare);
+    EXPECT_FALSE(spare);  // a moved reference is left empty and holds nothing
     Ref<Thing> assigned;
     assigned = copied;
-    assigned = assigned;  // onto itself
+    Ref<Thing>& same = assigned;
+    assigned = same;  // onto itself
     Ref<Thing> swapped = other.get();
     swapped = *thing;
     std::vector<Ref<Thing>> list(100, a);
