@@ -63,17 +63,6 @@ void markFirstFrame() {
 }  // namespace
 
 std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::string* error) {
-    // The sprites' recipes are read while the window and its renderer open (the renderer's
-    // driver takes the longest part of the start-up).
-    std::vector<std::string> shapeErrors;
-    auto readShapes = [&shapeErrors] {
-        return ShapeBook::load(dataFolder() + "/shapes.json", &shapeErrors);
-    };
-#ifdef __EMSCRIPTEN__
-    std::future<ShapeBook> shapes = std::async(std::launch::deferred, readShapes);
-#else
-    std::future<ShapeBook> shapes = std::async(std::launch::async, readShapes);
-#endif
     // Fingers arrive as finger events; the mouse events SDL would make from them would count twice.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -92,6 +81,19 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::
         *error = "no display (DISPLAY is not set or no X server answers)";
         return nullptr;
     }
+    // The sprites' recipes are read while the window and its renderer open (the renderer's
+    // driver takes the longest part of the start-up). Not before SDL's start: it may fork a
+    // helper (the session bus's), and a child forked while another thread holds the
+    // allocator's lock can hang, and its parent with it.
+    std::vector<std::string> shapeErrors;
+    auto readShapes = [&shapeErrors] {
+        return ShapeBook::load(dataFolder() + "/shapes.json", &shapeErrors);
+    };
+#ifdef __EMSCRIPTEN__
+    std::future<ShapeBook> shapes = std::async(std::launch::deferred, readShapes);
+#else
+    std::future<ShapeBook> shapes = std::async(std::launch::async, readShapes);
+#endif
     std::unique_ptr<GameWindow> w(new GameWindow());
     w->options_ = options;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
