@@ -54,8 +54,8 @@ GameObject& buildUpgradePanel(Scene& scene, const MenuLayout& layout, colletion&
         Panel& back = card.addComponent<Panel>();
         back.rect = rectAt(cx, cy, cardW, cardH);
         back.color = {1, 1, 1, 0.08f};
-        menuPicture(scene, group.value("picture", ""), rectAt(cx + 15, cy + 12, 90, 90), &card);
-        menuLabel(scene, "unit", rectAt(cx + 120, cy + 25, cardW - 135, 64), 40, &card,
+        menuPicture(scene, group.value("picture", ""), rectAt(cx + 15, cy + 10, 72, 72), &card);
+        menuLabel(scene, "unit", rectAt(cx + 100, cy + 14, cardW - 115, 64), 40, &card,
                   TextAlignment::Left)
             .text = group.value("name", "");
         int row = 0;
@@ -63,8 +63,9 @@ GameObject& buildUpgradePanel(Scene& scene, const MenuLayout& layout, colletion&
             const std::string name = statName.is_string() ? statName.get<std::string>() : "";
             const auto type = upgrade::typeNamed(name);
             if (!type || key >= std::size(kStatKeys)) continue;
-            const float by = cy + 118 + static_cast<float>(row++) * 60;
-            const RectLayout at = rectAt(cx + 15, by, cardW - 30, 54);
+            // Three rows fill the card under its title, each as tall as a thumb allows.
+            const float by = cy + 92 + static_cast<float>(row++) * 68;
+            const RectLayout at = rectAt(cx + 15, by, cardW - 30, 62);
             Button& b = menuButton(scene, "stat", at, "", kStatKeys[key++], &card, "click", name, {});
             auto& stat = b.gameObject().addComponent<upgradeButton>();
             stat.type = *type;
@@ -73,15 +74,15 @@ GameObject& buildUpgradePanel(Scene& scene, const MenuLayout& layout, colletion&
             const std::string text = descriptions.value(name, name);
             b.action = [&stat, text] { stat.click(text); };
             GameObject& o = b.gameObject();
-            Text& caption = menuLabel(scene, "name", rectAt(at.position.x + 16, by, 170, 54), 28,
+            Text& caption = menuLabel(scene, "name", rectAt(at.position.x + 16, by, 170, 62), 28,
                                       &o, TextAlignment::Left);
             caption.text = captionOf(name, captions);
-            stat.value = &menuLabel(scene, "value", rectAt(at.position.x + 180, by, 100, 54), 28,
+            stat.value = &menuLabel(scene, "value", rectAt(at.position.x + 180, by, 100, 62), 28,
                                     &o, TextAlignment::Right);
-            Text& lv = menuLabel(scene, "level caption", rectAt(at.position.x + 290, by, 36, 54),
+            Text& lv = menuLabel(scene, "level caption", rectAt(at.position.x + 290, by, 36, 62),
                                  22, &o, TextAlignment::Right);
             lv.text = "LV";
-            stat.level = &menuLabel(scene, "level", rectAt(at.position.x + 326, by, 40, 54), 30,
+            stat.level = &menuLabel(scene, "level", rectAt(at.position.x + 326, by, 40, 62), 32,
                                     &o, TextAlignment::Right);
             for (Text* t : {&caption, stat.value.get(), &lv, stat.level.get()}) t->color = kButtonInk;
             screen.buttons.emplace_back(&stat);

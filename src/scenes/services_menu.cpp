@@ -93,10 +93,11 @@ void linkButtons(Scene& scene) {
     link& links = scene.createObject("links").addComponent<link>();
     constexpr std::array<const char*, 7> captions{"MORE GAMES", "RATE US", "FACEBOOK", "INSTAGRAM",
                                                   "LINKEDIN",   "TWITTER", "YOUTUBE"};
-    // The links answer the number keys, left to right.
+    // The links answer the number keys, left to right. They fill the bottom row from the sound
+    // switches to the right edge, a thumb high on a phone.
     for (std::size_t i = 0; i < captions.size(); ++i) {
         const std::string key = std::to_string(i + 1);
-        button(scene, captions[i], box(330 + 172 * static_cast<float>(i), 975, 162, 70),
+        button(scene, captions[i], box(330 + 220 * static_cast<float>(i), 955, 205, 100),
                captions[i], nullptr, key.c_str())
             .bind(links, link::kNames[i]);
     }
