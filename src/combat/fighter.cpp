@@ -277,22 +277,43 @@ void fighter::update() {
 void fighter::fixedUpdate() {
     village::movement* m = movement.get();
     if (GameObject* target = enemy.get(); target && m) faceTarget(*m, gameObject(), *target);
+    // The object it kept was destroyed: listen for what else it touches.
+    if (!tTree) hearTriggerStay(true);
+}
+
+void fighter::onDisable() {
+    // Hidden, it hears no ends of contact: it starts afresh when shown.
+    letGoOfContact();
+}
+
+// A melee fighter strikes one opposing object it touches and keeps it while they touch, so it
+// has no need to hear the other ongoing contacts until that one ends.
+void fighter::touched(GameObject& other) {
+    if (!other.compareTag(opposingTag())) return;
+    trgTree = true;
+    if (tTree) return;
+    tTree = other;
+    hearTriggerStay(false);
+}
+
+void fighter::letGoOfContact() {
+    trgTree = false;
+    tTree = nullptr;
+    hearTriggerStay(true);
 }
 
 void fighter::onTriggerEnter(GameObject& other) {
-    onTriggerStay(other);
+    touched(other);
 }
 
 void fighter::onTriggerStay(GameObject& other) {
-    if (!other.compareTag(opposingTag())) return;
-    trgTree = true;
-    if (tTree.get() != &other) tTree = other;
+    touched(other);
 }
 
 void fighter::onTriggerExit(GameObject& other) {
     if (!other.compareTag(opposingTag())) return;
-    trgTree = false;
-    tTree = nullptr;
+    if (GameObject* kept = tTree.get(); kept && kept != &other) return;  // not the one it strikes
+    letGoOfContact();
 }
 
 void fighter::addPeople(GameObject& obj) {

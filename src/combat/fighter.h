@@ -76,6 +76,7 @@ class fighter : public Behaviour {
     void start() override;
     void update() override;
     void fixedUpdate() override;
+    void onDisable() override;
     void onTriggerEnter(GameObject& other) override;
     void onTriggerStay(GameObject& other) override;
     void onTriggerExit(GameObject& other) override;
@@ -105,6 +106,8 @@ class fighter : public Behaviour {
     void updatePeopleSafe();
     void backToPost();
     bool onOwnHalf() const;
+    void touched(GameObject& other);
+    void letGoOfContact();
     const char* opposingTag() const { return otherPlayer ? "Player" : "enemy"; }
 
     RoutineHandle co;  // the running fight routine

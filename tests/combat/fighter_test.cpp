@@ -1,5 +1,7 @@
 #include "combat/fighter.h"
 
+#include <utility>
+
 #include "combat_fixture.h"
 #include "control/controler.h"
 #include "control/playerControler.h"
@@ -61,6 +63,54 @@ TEST_F(FighterTest, AMeleeStrikeLandsOnWhatItTouches) {
     const float left = hp(e).healthAmount;
     f.dechealth();
     EXPECT_EQ(hp(e).healthAmount, left);
+}
+
+TEST_F(FighterTest, AMeleeFighterKeepsTheFoeItTouchesUntilThatOneGoes) {
+    fighter& f = guard({-10, 0});
+    f.movement = nullptr;  // stands where it is put
+    const Vec2 away{-30, 5};
+    GameObject& a = intruder(away);
+    GameObject& b = intruder(away);
+    // Whichever comes first is kept while a second one touches too, in either order.
+    for (auto [first, second] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
+        first->transform().setPosition({-9.5f, 0});
+        run(0.1f);
+        ASSERT_EQ(f.tTree.get(), first);
+        second->transform().setPosition({-10.5f, 0});
+        run(0.1f);
+        EXPECT_EQ(f.tTree.get(), first) << "a second foe touching does not take its place";
+        second->transform().setPosition(away);
+        run(0.1f);
+        EXPECT_TRUE(f.trgTree) << "the other one leaving ends nothing";
+        EXPECT_EQ(f.tTree.get(), first);
+        second->transform().setPosition({-10.5f, 0});
+        first->transform().setPosition(away);
+        run(0.1f);
+        EXPECT_EQ(f.tTree.get(), second) << "the one still touching, once the kept one left";
+        second->transform().setPosition(away);
+        run(0.1f);
+        EXPECT_FALSE(f.trgTree);
+        EXPECT_EQ(f.tTree.get(), nullptr);
+    }
+
+    a.transform().setPosition({-9.5f, 0});
+    b.transform().setPosition({-10.5f, 0});
+    run(0.1f);
+    GameObject* kept = f.tTree.get();
+    ASSERT_NE(kept, nullptr);
+    GameObject* other = kept == &a ? &b : &a;
+    scene->destroy(*kept);
+    run(0.1f);
+    EXPECT_EQ(f.tTree.get(), other) << "the one still touching, once the kept one is gone";
+
+    // Hidden, it lets go; shown again, it takes what it touches then.
+    f.gameObject().setActive(false);
+    EXPECT_FALSE(f.trgTree);
+    other->transform().setPosition(away);
+    GameObject& third = intruder({-10.5f, 0});
+    f.gameObject().setActive(true);
+    run(0.1f);
+    EXPECT_EQ(f.tTree.get(), &third);
 }
 
 TEST_F(FighterTest, UnderTheAttackOrderItTakesTheLastShownUnitThenBuildings) {

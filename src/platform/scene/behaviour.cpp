@@ -37,6 +37,12 @@ void Behaviour::setEnabled(bool on) {
         onDisable();
 }
 
+void Behaviour::hearTriggerStay(bool on) {
+    if (staysMuted_ == !on) return;
+    staysMuted_ = !on;
+    if (gameObject_) gameObject_->stayHearingChanged();
+}
+
 void Behaviour::runAwake() {
     if (awoken_) return;
     awoken_ = true;

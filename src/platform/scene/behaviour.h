@@ -81,6 +81,12 @@ class Behaviour : public Object {
     void setEnabled(bool on);
     bool isActiveAndEnabled() const;
 
+    // A behaviour that has what it wants from onTriggerStay may stop hearing it, and then its
+    // object's ongoing contacts cost the physics step nothing on its account; it hears them again
+    // from the next contact told after it asks. Enters and exits are told either way.
+    void hearTriggerStay(bool on);
+    bool hearsTriggerStay() const { return !staysMuted_; }
+
     // Routines (see routine.h). The routine belongs to this behaviour whichever class wrote it.
     RoutineHandle startRoutine(Routine routine);
     void stopRoutine(const RoutineHandle& handle);
@@ -131,7 +137,8 @@ class Behaviour : public Object {
     bool started_ = false;
     std::uint64_t serial_ = 0;  // creation order within its scene
     unsigned char absentHooks_ = 0;
-    bool removed_ = false;  // destroyed on its own, its object living on
+    bool staysMuted_ = false;  // not copied: a copy hears its own contacts
+    bool removed_ = false;     // destroyed on its own, its object living on
     std::vector<RoutineHandle> routines_;
 };
 

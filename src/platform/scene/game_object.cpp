@@ -56,19 +56,36 @@ void GameObject::hierarchyChanged(bool /*wasActive*/) {
 void GameObject::tellTriggerStay(GameObject& other) {
     if (!activeInHierarchy_ || scene_->building()) return;
     bool lacking = false;
+    tellingStays_ = true;
     // By index: a hook may add a behaviour, and with it a listener.
     for (std::size_t i = 0; i < stayListeners_.size(); ++i) {
         Behaviour* b = stayListeners_[i];
-        if (!b->enabled()) continue;
+        if (!b->enabled() || b->staysMuted_) continue;
         b->onTriggerStay(other);
         lacking = lacking || b->lacks(Behaviour::kTriggerStay);
         if (!activeInHierarchy_) break;  // a hook hid it: it hears nothing more
     }
-    if (lacking) {
-        std::erase_if(stayListeners_,
-                      [](const Behaviour* b) { return b->lacks(Behaviour::kTriggerStay); });
-        if (stayListeners_.empty()) ++hearingChanges_;
+    tellingStays_ = false;
+    if (lacking || staleListeners_) remakeStayListeners();
+}
+
+void GameObject::stayHearingChanged() {
+    if (tellingStays_) {
+        staleListeners_ = true;
+        return;
     }
+    remakeStayListeners();
+}
+
+void GameObject::remakeStayListeners() {
+    staleListeners_ = false;
+    const bool heard = !stayListeners_.empty();
+    stayListeners_.clear();
+    for (const auto& b : behaviours_) {
+        if (!b->lacks(Behaviour::kTriggerStay) && !b->staysMuted_)
+            stayListeners_.push_back(b.get());
+    }
+    if (heard != !stayListeners_.empty()) ++hearingChanges_;
 }
 
 bool GameObject::call(std::string_view operation, const std::string& argument) {

@@ -80,14 +80,15 @@ class GameObject final : public Object {
 
     bool persistent() const { return persistent_; }
 
-    // Tells onTriggerStay to the enabled behaviours here that have one, in order, while the
-    // object stays shown. The physics world passes over objects with none.
+    // Tells onTriggerStay to the enabled behaviours here that have one and hear it, in order,
+    // while the object stays shown. The physics world passes over objects with none.
     bool hearsTriggerStay() const { return !stayListeners_.empty(); }
     void tellTriggerStay(GameObject& other);
     // Grows whenever some object starts or stops hearing onTriggerStay at all.
     static std::uint64_t hearingChanges() { return hearingChanges_; }
 
   private:
+    friend class Behaviour;
     friend class Scene;
     friend class Transform;
     void attach(std::unique_ptr<Behaviour> b);
@@ -113,6 +114,12 @@ class GameObject final : public Object {
         std::erase(stayListeners_, &b);
         if (stayListeners_.empty()) ++hearingChanges_;
     }
+    // A behaviour started or stopped hearing stays (Behaviour::hearTriggerStay). While its
+    // stays are being told the list is left as it is and made anew afterwards.
+    void stayHearingChanged();
+    void remakeStayListeners();
+    bool tellingStays_ = false;
+    bool staleListeners_ = false;
     static inline std::uint64_t hearingChanges_ = 0;
 };
 

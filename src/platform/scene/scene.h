@@ -145,7 +145,7 @@ class Scene {
         } else {
             unstarted_.push_back(&b);
         }
-        if (!b.lacks(Behaviour::kTriggerStay)) b.gameObject_->addStayListener(b);
+        if (!b.lacks(Behaviour::kTriggerStay) && !b.staysMuted_) b.gameObject_->addStayListener(b);
     }
     // A behaviour joins the per-frame lists when it starts (none of them runs before that), so
     // hidden parts that never start cost the frame nothing. The lists keep creation order.

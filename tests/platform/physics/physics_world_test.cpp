@@ -2,6 +2,7 @@
 // contacts of hidden and destroyed objects, gravity, body modes and taps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -188,6 +189,52 @@ TEST_F(PhysicsWorldTest, OngoingContactsFollowContactsThatBeginOrEndAroundThem) 
     engine.runFrames(2);
     EXPECT_EQ(log, (std::vector<std::string>{"unit: stay home", "home: stay Player",
                                              "unit: stay home", "home: stay Player"}));
+}
+
+// Hears one ongoing contact, then stops hearing them.
+class HearsOneStay : public Behaviour {
+    VILLAGE_BEHAVIOUR(HearsOneStay)
+  public:
+    std::vector<std::string>* log = nullptr;
+    void onTriggerStay(GameObject& o) override {
+        log->push_back("once: stay " + o.tag);
+        hearTriggerStay(false);
+    }
+};
+
+TEST_F(PhysicsWorldTest, ABehaviourThatStopsHearingStaysStillHearsEndsAndMayListenAgain) {
+    GameObject& unit = figure("unit", "Player", {0, 0}, false);
+    figure("home", "home", {0.6f, 0}, true);
+    GameObject& rock = figure("rock", "rock", {-0.6f, 0}, true);
+    auto& once = unit.addComponent<HearsOneStay>();
+    once.log = &log;
+    engine.runFrames(4);
+    // It stops in its own hook: the rest of that step and the later ones pass it by, while the
+    // behaviour beside it and the other sides hear every one.
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& l) { return l.rfind("once:", 0) == 0; }),
+              1);
+    EXPECT_EQ(count("unit: stay home"), 3u);
+    EXPECT_EQ(count("unit: stay rock"), 3u);
+
+    auto* heard = unit.getComponent<ContactLog>();
+    heard->hearTriggerStay(false);
+    log.clear();
+    engine.runFrames(2);
+    EXPECT_EQ(count("unit: stay home") + count("unit: stay rock"), 0u);
+    EXPECT_EQ(count("home: stay Player"), 2u);
+    rock.transform().setPosition({-5, 0});
+    engine.runFrames(1);
+    EXPECT_EQ(count("unit: exit rock"), 1u);
+
+    heard->hearTriggerStay(true);
+    once.hearTriggerStay(true);
+    log.clear();
+    engine.runFrames(2);
+    const std::vector<std::string> twoSteps{"unit: stay home", "once: stay home",
+                                            "home: stay Player", "unit: stay home",
+                                            "home: stay Player"};
+    EXPECT_EQ(log, twoSteps);
 }
 
 TEST_F(PhysicsWorldTest, BodiesFallByWorldGravityAndFollowTheirMode) {
