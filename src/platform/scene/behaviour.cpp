@@ -89,8 +89,8 @@ bool Behaviour::call(std::string_view operation, const std::string& argument) {
     return true;
 }
 
-Behaviour* Behaviour::findFirstWhere(bool (*is)(const Behaviour&)) const {
-    return scene().findFirstWhere(is);
+void* Behaviour::findFirstOfKind(const std::type_info& kind, void* (*cast)(Behaviour*)) const {
+    return scene().findFirstOfKind(kind, cast);
 }
 
 }  // namespace village

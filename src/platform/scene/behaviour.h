@@ -96,14 +96,18 @@ class Behaviour : public Object {
 
     // The first behaviour of kind T on an active object of the scene, in creation order.
     // Defined here, not beside the scene, so that every file that names it also instantiates it.
+    // It asks the scene's list of that kind, so a look-up costs only the behaviours that came
+    // since the last one of the kind, not a walk over the whole scene.
     template <class T>
     T* findFirst() const {
-        return static_cast<T*>(findFirstWhere(
-            [](const Behaviour& b) { return kindCast<const T>(&b) != nullptr; }));
+        using Plain = std::remove_cv_t<T>;
+        return static_cast<T*>(findFirstOfKind(
+            typeid(Plain), [](Behaviour* b) -> void* { return kindCast<Plain>(b); }));
     }
     template <class T>
     T* getComponent() const;
-    Behaviour* findFirstWhere(bool (*is)(const Behaviour&)) const;
+    // `cast` answers a behaviour as the kind, or null; the result is the first such answer.
+    void* findFirstOfKind(const std::type_info& kind, void* (*cast)(Behaviour*)) const;
 
     // Hooks the class has been seen not to override (see the lifecycle notes above).
     enum Hook : unsigned char { kUpdate = 1, kFixedUpdate = 2, kLateUpdate = 4, kTriggerStay = 8 };

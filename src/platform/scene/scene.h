@@ -50,18 +50,15 @@ class Scene {
     // The first behaviour of kind T on a shown object, in creation order.
     template <class T>
     T* findFirst() const {
-        const Kind& k = ofKind<T>();
-        for (std::size_t i = 0; i < k.all.size(); ++i) {
-            if (runs(*k.all[i])) return static_cast<T*>(k.as[i]);
-        }
-        return nullptr;
+        return static_cast<T*>(firstRunning(ofKind<T>()));
     }
-    // The same for a test that is not a type (the behaviours' own findFirst goes through it).
-    Behaviour* findFirstWhere(bool (*is)(const Behaviour&)) const {
-        for (Behaviour* b : behaviours_) {
-            if (b && runs(*b) && is(*b)) return b;
-        }
-        return nullptr;
+    // The same for a kind named by its type and its cast (the behaviours' own findFirst goes
+    // through it).
+    void* findFirstOfKind(const std::type_info& kind, void* (*cast)(Behaviour*)) const {
+        Kind& k = kinds_[std::type_index(kind)];
+        if (!k.cast) k.cast = cast;
+        catchUp(k);
+        return firstRunning(k);
     }
     template <class T>
     std::vector<T*> findAll(bool includeHidden = false) const {
@@ -132,6 +129,12 @@ class Scene {
                 k.as.push_back(t);
             }
         }
+    }
+    void* firstRunning(const Kind& k) const {
+        for (std::size_t i = 0; i < k.all.size(); ++i) {
+            if (runs(*k.all[i])) return k.as[i];
+        }
+        return nullptr;
     }
     bool runs(const Behaviour& b) const {
         return !b.removed_ && b.gameObject().activeInHierarchy() && !b.gameObject().destroyPending_;

@@ -1,6 +1,7 @@
 // Looking behaviours up by kind: after every change a scene goes through (objects made, copied,
 // hidden, shown, destroyed, behaviours removed, the lists swept), findAll and findFirst answer
-// exactly what a walk over every behaviour in creation order answers, base kinds included.
+// exactly what a walk over every behaviour in creation order answers, base kinds included; and so
+// does a behaviour's own findFirst.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +24,10 @@ class Wheel : public Part {
 };
 class Bell : public Behaviour {
     VILLAGE_BEHAVIOUR(Bell)
+};
+// Asks from inside the scene.
+class Asker : public Behaviour {
+    VILLAGE_BEHAVIOUR(Asker)
 };
 
 // What the scene holds, kept by the test itself in creation order.
@@ -51,6 +56,7 @@ TEST(SceneLookup, FindsWhatAWalkOverEveryBehaviourFinds) {
     std::vector<Held> held;
     std::vector<Ref<GameObject>> objects;
     std::vector<Behaviour*> leaving;  // behaviours destroyed at the end of the frame
+    Asker& asker = scene.createObject("asker").addComponent<Asker>();
     auto keep = [&](GameObject& o) {
         for (const auto& b : o.behaviours()) held.push_back({b.get(), &o});
         objects.emplace_back(&o);
@@ -93,6 +99,14 @@ TEST(SceneLookup, FindsWhatAWalkOverEveryBehaviourFinds) {
                 std::erase_if(held, [](const Held& h) { return h.gone || !h.owner; });
                 break;
         }
+        // First from the behaviour, so that Bell's list is begun by its look-up.
+        const auto first = [&]<class T>(T*) {
+            const auto shown = expected<T>(held, false);
+            return shown.empty() ? nullptr : shown.front();
+        };
+        ASSERT_EQ(asker.findFirst<Bell>(), first(static_cast<Bell*>(nullptr))) << round;
+        ASSERT_EQ(asker.findFirst<Part>(), first(static_cast<Part*>(nullptr))) << round;
+        ASSERT_EQ(asker.findFirst<const Wheel>(), first(static_cast<Wheel*>(nullptr))) << round;
         for (bool hidden : {false, true}) {
             ASSERT_EQ(scene.findAll<Part>(hidden), expected<Part>(held, hidden)) << round;
             ASSERT_EQ(scene.findAll<Wheel>(hidden), expected<Wheel>(held, hidden)) << round;
