@@ -9,6 +9,7 @@
 #include "bench_sizes.h"
 
 #include "platform/animation/animation_library.h"
+#include "platform/base/large_pages.h"
 #include "platform/physics/collider2d.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/sprite_renderer.h"
@@ -112,6 +113,7 @@ void BM_FieldFrame(benchmark::State& state, int scale) {
 
 int main(int argc, char** argv) {
     using namespace village;
+    preferLargePages();  // as the game does
     gSizes = benchSizes(argc, argv, {1, 2, 4});
     for (int s : gSizes) {
         benchmark::RegisterBenchmark(("FieldFrame/walkers:" + std::to_string(200 * s)).c_str(),

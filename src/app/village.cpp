@@ -36,6 +36,7 @@
 #include "app/window/late_audio.h"
 #include "app/window/window_media.h"
 #include "platform/base/debug_log.h"
+#include "platform/base/large_pages.h"
 #include "platform/base/paths.h"
 #include "online/matchNet.h"
 #include "platform/net/enet_transport.h"
@@ -262,6 +263,7 @@ int headlessDemo(const VillageOptions& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    village::preferLargePages();
     std::vector<std::string> args(argv + 1, argv + argc);
     if (std::find_if(args.begin(), args.end(), [](const std::string& a) {
             return a == "--help" || a == "-h";

@@ -6,8 +6,10 @@
 #include "app/sim/online_run.h"
 #include "app/sim/sim_options.h"
 #include "app/sim/sim_runner.h"
+#include "platform/base/large_pages.h"
 
 int main(int argc, char** argv) {
+    village::preferLargePages();
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
         std::cout << village::simUsage();
