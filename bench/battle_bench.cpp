@@ -14,16 +14,23 @@
 //   the battle in one Box2D world, triggers and figures as sensors with the same pair filter,
 //   bodies that stood still for half a second asleep, as Box2D itself would have them.
 //
-// Times are wall-clock times of the process's one thread; "growth" is the frame against this
-// run's smallest size.
+// Times are wall-clock times of the process's one thread. Each size runs kRepetitions times, the
+// sizes' runs shuffled among each other, and "growth" (printed at the end) is the median frame
+// of a size against the median frame of this run's smallest size: a momentary slow-down of the
+// machine spoils one run of one size, not the figure.
 #include <box2d/box2d.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "bench_sizes.h"
 #include "campaign_battle.h"
+#include "platform/base/large_pages.h"
 #include "platform/physics/physics_world.h"
 
 namespace village {
@@ -31,6 +38,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 std::vector<int> gSizes;
+constexpr int kRepetitions = 3;
+// Every run's frame, by battle and size, for the growth printed at the end.
+std::map<std::string, std::map<int, std::vector<double>>> gFrames;
 
 double secondsSince(Clock::time_point t) {
     return std::chrono::duration<double>(Clock::now() - t).count();
@@ -59,12 +69,14 @@ struct Samples {
     }
 };
 
-void reportFrame(benchmark::State& state, const std::string& name, int scale, double wall) {
+void reportFrame(benchmark::State& state, const std::string& name, int scale, double wall,
+                 double setUp) {
     const double frame = wall / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
     state.counters["frame_us"] = frame * 1e6;
     state.counters["x_real_time"] = toSeconds(kBattleFrame) / frame;
     state.counters["scale"] = scale;
-    if (gSizes.size() > 1) state.counters["growth"] = growth(name, scale, frame);
+    state.counters["set_up_s"] = setUp;
+    gFrames[name][scale].push_back(frame);
 }
 
 // Runs the benchmark's frames, sampling inside the loop with the clock stopped; returns the wall
@@ -87,10 +99,15 @@ double timedFrames(benchmark::State& state, CampaignBattle& battle) {
     return wall;
 }
 
+// 20 s of the player's clock: long enough for every archer to shoot a few times.
+constexpr int kStandingFrames = 1000;
+
 void BM_StandingBattle(benchmark::State& state, int scale) {
+    const auto start = Clock::now();
     CampaignBattle battle(BattleKind::Standing, scale);
+    const double setUp = secondsSince(start);
     const double wall = timedFrames(state, battle);
-    reportFrame(state, "standing", scale, wall);
+    reportFrame(state, "standing", scale, wall, setUp);
     state.counters["units"] = battle.villageUnits();
     state.counters["enemies"] = battle.standingEnemies();
     state.counters["bodies"] = static_cast<double>(PhysicsWorld::of(battle.engine).bodyCount());
@@ -99,7 +116,9 @@ void BM_StandingBattle(benchmark::State& state, int scale) {
 constexpr int kMovingFrames = 2000;  // 60 s of play at the campaign's time scale of 1.5
 
 void BM_MovingBattle(benchmark::State& state, int scale) {
+    const auto start = Clock::now();
     CampaignBattle battle(BattleKind::Moving, scale);
+    const double setUp = secondsSince(start);
     if (battle.framesFor(60) != kMovingFrames) {
         state.SkipWithError("the campaign's time scale changed: mend kMovingFrames");
         return;
@@ -107,7 +126,7 @@ void BM_MovingBattle(benchmark::State& state, int scale) {
     const int unitsAtStart = battle.villageUnits();
     const int enemiesAtStart = battle.standingEnemies();
     const double wall = timedFrames(state, battle);
-    reportFrame(state, "moving", scale, wall);
+    reportFrame(state, "moving", scale, wall, setUp);
     state.counters["units_start"] = unitsAtStart;
     state.counters["units_end"] = battle.villageUnits();
     state.counters["enemies_start"] = enemiesAtStart;
@@ -117,6 +136,23 @@ void BM_MovingBattle(benchmark::State& state, int scale) {
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void printGrowth() {
+    if (gSizes.size() < 2) return;
+    std::printf("growth: the median frame of each size's %d runs over the %dx median\n",
+                kRepetitions, gSizes.front());
+    for (const auto& [name, bySize] : gFrames) {
+        if (bySize.size() < 2) continue;
+        const double smallest = median(bySize.begin()->second);
+        std::printf("  %-9s", name.c_str());
+        for (const auto& [scale, frames] : bySize) {
+            const double m = median(frames);
+            std::printf("  %dx %8.1f us (%zu runs) growth %5.2f", scale, m * 1e6, frames.size(),
+                        smallest > 0 ? m / smallest : 0);
+        }
+        std::printf("\n");
+    }
 }
 
 void BM_StandingOverBox2D(benchmark::State& state, int scale) {
@@ -155,27 +191,37 @@ void BM_StandingOverBox2D(benchmark::State& state, int scale) {
 
 int main(int argc, char** argv) {
     using namespace village;
+    preferLargePages();  // as the game does
     gSizes = benchSizes(argc, argv, {1, 2, 4});
     for (int s : gSizes) {
         benchmark::RegisterBenchmark(("StandingBattle/scale:" + std::to_string(s)).c_str(),
                                      BM_StandingBattle, s)
             ->Unit(benchmark::kMicrosecond)
             ->UseRealTime()
-            ->MinTime(2);
+            ->Iterations(kStandingFrames)
+            ->Repetitions(kRepetitions);
     }
     for (int s : gSizes) {
         benchmark::RegisterBenchmark(("MovingBattle/scale:" + std::to_string(s)).c_str(),
                                      BM_MovingBattle, s)
             ->Unit(benchmark::kMicrosecond)
             ->UseRealTime()
-            ->Iterations(kMovingFrames);
+            ->Iterations(kMovingFrames)
+            ->Repetitions(kRepetitions);
     }
     benchmark::RegisterBenchmark("StandingOverBox2D/scale:1", BM_StandingOverBox2D, 1)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Iterations(1);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    // The sizes' runs shuffled among each other, unless the command line says otherwise.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    printGrowth();
 }
