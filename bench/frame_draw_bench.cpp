@@ -59,6 +59,7 @@ struct DrawnBattle {
     double spritesCpu = 0, uiCpu = 0, finishCpu = 0;
 
     explicit DrawnBattle(bool gl) {
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");  // smooth scaling, as the window draws
         surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
         if (gl) {
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");

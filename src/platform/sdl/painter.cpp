@@ -26,11 +26,11 @@ SDL_Vertex vertex(Vec2 p, SDL_Color c) {
     return SDL_Vertex{{p.x, p.y}, c, {0, 0}};
 }
 
-// A triangle fan around `center` through `rim`, as geometry the renderer takes in one call.
-void fan(SDL_Renderer* r, Vec2 center, const std::vector<Vec2>& rim, Color color, bool closed) {
-    if (rim.size() < 2) return;
-    const SDL_Color c = toSdl(color);
+// A triangle fan around `center` through `rim`, as triangles the renderer takes in one call.
+std::vector<SDL_Vertex> fan(Vec2 center, const std::vector<Vec2>& rim, Color color, bool closed) {
     std::vector<SDL_Vertex> v;
+    if (rim.size() < 2) return v;
+    const SDL_Color c = toSdl(color);
     v.reserve(rim.size() * 3);
     const std::size_t n = closed ? rim.size() : rim.size() - 1;
     for (std::size_t i = 0; i < n; ++i) {
@@ -38,7 +38,16 @@ void fan(SDL_Renderer* r, Vec2 center, const std::vector<Vec2>& rim, Color color
         v.push_back(vertex(rim[i], c));
         v.push_back(vertex(rim[(i + 1) % rim.size()], c));
     }
-    SDL_RenderGeometry(r, nullptr, v.data(), static_cast<int>(v.size()), nullptr, 0);
+    return v;
+}
+
+void copyTinted(SDL_Renderer* r, SDL_Texture* from, const SDL_Rect& src, const PixelRect& dst,
+                Color tint) {
+    const SDL_Color s = toSdl(tint);
+    SDL_SetTextureColorMod(from, s.r, s.g, s.b);
+    SDL_SetTextureAlphaMod(from, s.a);
+    const SDL_FRect to{dst.x, dst.y, dst.w, dst.h};
+    SDL_RenderCopyF(r, from, &src, &to);
 }
 
 int segmentsFor(float radius) {
@@ -48,6 +57,8 @@ int segmentsFor(float radius) {
 }  // namespace
 
 Painter::Painter(SDL_Renderer* renderer) : renderer_(renderer) {
+    SDL_RendererInfo info{};
+    onePage_ = SDL_GetRendererInfo(renderer_, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE);
     if (!TTF_WasInit() && TTF_Init() != 0) debugLog(std::string("text: ") + TTF_GetError());
     fontPath_ = findFont(false);
     boldFontPath_ = findFont(true);
@@ -67,12 +78,24 @@ void Painter::clearCache() {
     page_ = nullptr;
     texts_.clear();
     shapes_.clear();
+    pictures_.clear();
+    white_ = {};
     shelfX_ = shelfY_ = shelfH_ = 0;
+    lowX_ = lowY_ = lowH_ = 0;
 }
 
 void Painter::fillRect(const PixelRect& r, Color c) {
     if (r.w <= 0 || r.h <= 0 || c.a <= 0) return;
     const SDL_Color s = toSdl(c);
+    // An opaque fill stays a plain one: unblended, it costs a fill-bound renderer far less, and
+    // the interface has few.
+    if (s.a < 255 && drawsFromPage()) {
+        SDL_Vertex v[4] = {vertex({r.x, r.y}, s), vertex({r.x + r.w, r.y}, s),
+                           vertex({r.x + r.w, r.y + r.h}, s), vertex({r.x, r.y + r.h}, s)};
+        const int corners[6] = {0, 1, 2, 0, 2, 3};
+        triangles(v, 4, corners, 6);
+        return;
+    }
     SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, s.a);
     const SDL_FRect f{r.x, r.y, r.w, r.h};
     if (s.a == 255) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);  // nothing to mix
@@ -135,7 +158,105 @@ void Painter::copySlot(const Slot& slot, Color c, const PixelRect& to) {
     SDL_RenderCopyF(renderer_, page_, &src, &dst);
 }
 
-bool Painter::place(int w, int h, Slot* out) {
+bool Painter::drawsFromPage() const {
+    // Only onto the window: pictures painted into textures (the page itself among them) keep
+    // their plain shapes.
+    return onePage_ && !SDL_GetRenderTarget(renderer_);
+}
+
+const Painter::Slot* Painter::white() {
+    if (white_.ok) return &white_;
+    Slot slot;
+    constexpr int kSide = 4;  // wide enough that filtering inside it sees only white
+    if (!place(kSide, kSide, &slot, true)) return nullptr;
+    SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+    SDL_Rect clip;
+    SDL_RenderGetClipRect(renderer_, &clip);
+    const bool clipped = SDL_RenderIsClipEnabled(renderer_);
+    SDL_SetRenderTarget(renderer_, page_);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 255);
+    const SDL_Rect area{slot.x, slot.y, slot.w, slot.h};
+    SDL_RenderFillRect(renderer_, &area);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(renderer_, before);
+    SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+    white_ = slot;
+    return &white_;
+}
+
+void Painter::triangles(SDL_Vertex* v, int count, const int* indices, int indexCount) {
+    if (count <= 0) return;
+    const Slot* w = drawsFromPage() ? white() : nullptr;
+    if (!w) {
+        SDL_RenderGeometry(renderer_, nullptr, v, count, indices, indexCount);
+        return;
+    }
+    // Every corner samples the patch's middle: the colour is the vertices' own.
+    const SDL_FPoint middle{(static_cast<float>(w->x) + static_cast<float>(w->w) / 2) / kPageSize,
+                            (static_cast<float>(w->y) + static_cast<float>(w->h) / 2) / kPageSize};
+    for (int i = 0; i < count; ++i) v[i].tex_coord = middle;
+    SDL_SetTextureColorMod(page_, 255, 255, 255);
+    SDL_SetTextureAlphaMod(page_, 255);
+    SDL_RenderGeometry(renderer_, page_, v, count, indices, indexCount);
+}
+
+void Painter::picture(const std::string& key, SDL_Texture* from, const SDL_Rect& src,
+                      const PixelRect& dst, Color tint) {
+    if (!drawsFromPage()) {
+        copyTinted(renderer_, from, src, dst, tint);
+        return;
+    }
+    auto it = pictures_.find(key);
+    if (it == pictures_.end()) {
+        // The picture in a frame of the pixels around it (at the texture's edge, its own edge
+        // again), so that filtering at its rim mixes in the same pixels as on its own texture.
+        int fw = 0, fh = 0;
+        SDL_QueryTexture(from, nullptr, nullptr, &fw, &fh);
+        Slot framed;
+        if (src.w <= 0 || src.h <= 0 || src.x < 0 || src.y < 0 || src.x + src.w > fw ||
+            src.y + src.h > fh || !place(src.w + 2, src.h + 2, &framed, true)) {
+            copyTinted(renderer_, from, src, dst, tint);
+            return;
+        }
+        SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+        SDL_Rect clip;
+        SDL_RenderGetClipRect(renderer_, &clip);
+        const bool clipped = SDL_RenderIsClipEnabled(renderer_);
+        SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+        SDL_GetTextureBlendMode(from, &mode);
+        SDL_SetRenderTarget(renderer_, page_);
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(from, 255, 255, 255);
+        SDL_SetTextureAlphaMod(from, 255);
+        // Left rim, middle, right rim; the same for top, middle and bottom.
+        const int fromX[3] = {src.x > 0 ? src.x - 1 : src.x, src.x,
+                              src.x + src.w < fw ? src.x + src.w : src.x + src.w - 1};
+        const int fromY[3] = {src.y > 0 ? src.y - 1 : src.y, src.y,
+                              src.y + src.h < fh ? src.y + src.h : src.y + src.h - 1};
+        const int toX[3] = {framed.x, framed.x + 1, framed.x + 1 + src.w};
+        const int toY[3] = {framed.y, framed.y + 1, framed.y + 1 + src.h};
+        const int spanW[3] = {1, src.w, 1}, spanH[3] = {1, src.h, 1};
+        for (int i = 0; i < 3; ++i) {
+            for (int j = 0; j < 3; ++j) {
+                const SDL_Rect part{fromX[i], fromY[j], spanW[i], spanH[j]};
+                const SDL_Rect onto{toX[i], toY[j], spanW[i], spanH[j]};
+                SDL_RenderCopy(renderer_, from, &part, &onto);
+            }
+        }
+        SDL_SetTextureBlendMode(from, mode);
+        SDL_SetRenderTarget(renderer_, before);
+        SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+        it = pictures_.emplace(key, Slot{framed.x + 1, framed.y + 1, src.w, src.h, true}).first;
+    }
+    copySlot(it->second, tint, dst);
+}
+
+bool Painter::place(int w, int h, Slot* out, bool fromBottom) {
+    // Labels and boxes are packed in rows from the top of the page; the fills' patch and the
+    // copied pictures in rows from the bottom, so that neither moves the other.
     constexpr int kGap = 2;
     if (w > kPageSize / 2 || h > kPageSize / 4) return false;
     if (!page_) {
@@ -145,12 +266,26 @@ bool Painter::place(int w, int h, Slot* out) {
         SDL_SetTextureBlendMode(page_, SDL_BLENDMODE_BLEND);
         wipePage();
     }
+    if (fromBottom) {
+        if (lowX_ + w + kGap > kPageSize) {
+            lowX_ = 0;
+            lowY_ += lowH_ + kGap;
+            lowH_ = 0;
+        }
+        if (kPageSize - (lowY_ + std::max(lowH_, h) + kGap) < shelfY_ + shelfH_ + kGap)
+            wipePage();
+        *out = {lowX_, kPageSize - kGap - lowY_ - h, w, h, true};
+        lowX_ += w + kGap;
+        lowH_ = std::max(lowH_, h);
+        return true;
+    }
     if (shelfX_ + w + kGap > kPageSize) {
         shelfX_ = 0;
         shelfY_ += shelfH_ + kGap;
         shelfH_ = 0;
     }
-    if (shelfY_ + h + kGap > kPageSize) wipePage();
+    const int bottomUsed = lowH_ > 0 ? lowY_ + lowH_ + kGap : 0;
+    if (shelfY_ + h + kGap > kPageSize - bottomUsed) wipePage();
     *out = {shelfX_, shelfY_, w, h, true};
     shelfX_ += w + kGap;
     shelfH_ = std::max(shelfH_, h);
@@ -172,7 +307,10 @@ void Painter::wipePage() {
     SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
     texts_.clear();
     shapes_.clear();
+    pictures_.clear();
+    white_ = {};
     shelfX_ = shelfY_ = shelfH_ = 0;
+    lowX_ = lowY_ = lowH_ = 0;
 }
 
 void Painter::roundedRectGeometry(const PixelRect& r, float radius, Color c) {
@@ -190,7 +328,8 @@ void Painter::roundedRectGeometry(const PixelRect& r, float radius, Color c) {
                 {corners[k].x + std::cos(a) * radius, corners[k].y + std::sin(a) * radius});
         }
     }
-    fan(renderer_, {r.x + r.w / 2, r.y + r.h / 2}, rim, c, true);
+    std::vector<SDL_Vertex> v = fan({r.x + r.w / 2, r.y + r.h / 2}, rim, c, true);
+    triangles(v.data(), static_cast<int>(v.size()), nullptr, 0);
 }
 
 void Painter::circle(Vec2 center, float radius, Color c) {
@@ -211,7 +350,7 @@ void Painter::ring(Vec2 center, float radius, float thickness, Color color) {
         const Vec2 i1{center.x + std::cos(a1) * inner, center.y + std::sin(a1) * inner};
         for (Vec2 p : {o0, o1, i0, i0, o1, i1}) v.push_back(vertex(p, c));
     }
-    SDL_RenderGeometry(renderer_, nullptr, v.data(), static_cast<int>(v.size()), nullptr, 0);
+    triangles(v.data(), static_cast<int>(v.size()), nullptr, 0);
 }
 
 void Painter::pie(Vec2 center, float radius, float fraction, Color c) {
@@ -223,7 +362,8 @@ void Painter::pie(Vec2 center, float radius, float fraction, Color c) {
         const float a = -kPi / 2 + 2 * kPi * fraction * static_cast<float>(i) / n;
         rim.push_back({center.x + std::cos(a) * radius, center.y + std::sin(a) * radius});
     }
-    fan(renderer_, center, rim, c, false);
+    std::vector<SDL_Vertex> v = fan(center, rim, c, false);
+    triangles(v.data(), static_cast<int>(v.size()), nullptr, 0);
 }
 
 void Painter::radialRect(const PixelRect& r, float fraction, Color c) {
@@ -250,7 +390,8 @@ void Painter::radialRect(const PixelRect& r, float fraction, Color c) {
     for (float a : cornerAngles)
         if (a < end) rim.push_back(rimPoint(a));
     rim.push_back(rimPoint(end));
-    fan(renderer_, center, rim, c, false);
+    std::vector<SDL_Vertex> v = fan(center, rim, c, false);
+    triangles(v.data(), static_cast<int>(v.size()), nullptr, 0);
 }
 
 void Painter::polygon(const Vec2* points, int count, Color c) {
@@ -258,7 +399,8 @@ void Painter::polygon(const Vec2* points, int count, Color c) {
     Vec2 center{};
     for (int i = 0; i < count; ++i) center += points[i];
     center = center / static_cast<float>(count);
-    fan(renderer_, center, std::vector<Vec2>(points, points + count), c, true);
+    std::vector<SDL_Vertex> v = fan(center, std::vector<Vec2>(points, points + count), c, true);
+    triangles(v.data(), static_cast<int>(v.size()), nullptr, 0);
 }
 
 TTF_Font* Painter::font(int pixelSize, bool bold) {

@@ -3,6 +3,11 @@
 // circles, pie slices (radial fills), and text in the game's typeface. Text is rendered once per
 // string and size, white, onto a shared page and tinted when drawn; rounded boxes are kept the
 // same way by size: a copy costs far less than shaping the box anew every frame.
+//
+// On a graphics renderer everything is drawn from that one page: plain fills take their colour
+// from a white patch on it and pictures from other textures are copied onto it, so a whole
+// interface is one or two draws for the renderer instead of one per change of texture. (A graphics
+// driver pays for each draw; the software renderer does not, and draws as before.)
 
 #include <memory>
 #include <string>
@@ -13,6 +18,8 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Rect;
+struct SDL_Vertex;
 typedef struct _TTF_Font TTF_Font;
 
 namespace village {
@@ -43,6 +50,12 @@ class Painter {
     void radialRect(const PixelRect& r, float fraction, Color c);
     // A convex polygon given by its corners in order.
     void polygon(const Vec2* points, int count, Color c);
+    // The `src` part of `from`, stretched over `dst` and tinted. `key` names that picture: on a
+    // graphics renderer it is copied onto the page once and drawn from there.
+    void picture(const std::string& key, SDL_Texture* from, const SDL_Rect& src,
+                 const PixelRect& dst, Color tint);
+    // Forgets the pictures copied onto the page (their textures changed).
+    void forgetPictures() { pictures_.clear(); }
 
     // Draws `text` `pixelSize` high, aligned inside `box` and centred vertically in it.
     void text(const std::string& text, float pixelSize, Color c, const PixelRect& box,
@@ -57,6 +70,10 @@ class Painter {
     void clearCache();
     // The page the labels and boxes are kept on, or null before the first; for tests.
     SDL_Texture* page() const { return page_; }
+    // Whether fills and pictures are drawn from the page too (on by default on a graphics
+    // renderer); for tests.
+    bool onePage() const { return onePage_; }
+    void setOnePage(bool on) { onePage_ = on; }
 
   private:
     // A place on the label page; every label and box shares one texture, so the interface is
@@ -68,9 +85,14 @@ class Painter {
     static constexpr int kPageSize = 2048;
     TTF_Font* font(int pixelSize, bool bold);
     const Slot* cachedText(const std::string& text, int pixelSize, bool bold);
-    bool place(int w, int h, Slot* out);
+    bool place(int w, int h, Slot* out, bool fromBottom = false);
     void wipePage();
     void copySlot(const Slot& slot, Color c, const PixelRect& dst);
+    bool drawsFromPage() const;
+    // The page's white patch, for fills drawn from the page; null when there is no page.
+    const Slot* white();
+    // Untextured triangles, or triangles taking their colour from the white patch.
+    void triangles(SDL_Vertex* v, int count, const int* indices, int indexCount);
 
     SDL_Renderer* renderer_;
     std::string fontPath_, boldFontPath_;
@@ -78,8 +100,12 @@ class Painter {
     // By pixel size (negative for bold), then by text: looking a label up makes no new string.
     std::unordered_map<int, std::unordered_map<std::string, Slot>> texts_;
     std::unordered_map<long long, Slot> shapes_;  // white rounded boxes by size
+    std::unordered_map<std::string, Slot> pictures_;  // copies of other textures' pictures
+    Slot white_;
+    bool onePage_ = false;
     SDL_Texture* page_ = nullptr;
-    int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
+    int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;  // rows from the top
+    int lowX_ = 0, lowY_ = 0, lowH_ = 0;        // rows from the bottom
     long long frame_ = 0;
 };
 

@@ -109,6 +109,7 @@ void SpriteDrawer::clearCache() {
     pages_.clear();
     own_.clear();
     textures_.clear();
+    painter_.forgetPictures();
     shelfX_ = shelfY_ = shelfH_ = 0;
 }
 
@@ -355,12 +356,9 @@ bool SpriteDrawer::drawIcon(const std::string& name, const PixelRect& box, Color
     if (!t) return false;
     const float k = std::min(box.w / t->recipe->size.x, box.h / t->recipe->size.y);
     const float w = t->recipe->size.x * k, h = t->recipe->size.y * k;
-    const SDL_FRect dst{box.x + (box.w - w) / 2, box.y + (box.h - h) / 2, w, h};
-    auto byte = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
     const SDL_Rect src{t->picture.x, t->picture.y, t->w, t->h};
-    SDL_SetTextureColorMod(t->picture.texture, byte(tint.r), byte(tint.g), byte(tint.b));
-    SDL_SetTextureAlphaMod(t->picture.texture, byte(tint.a));
-    SDL_RenderCopyF(painter_.renderer(), t->picture.texture, &src, &dst);
+    painter_.picture(name, t->picture.texture, src,
+                     {box.x + (box.w - w) / 2, box.y + (box.h - h) / 2, w, h}, tint);
     return true;
 }
 
