@@ -3,7 +3,9 @@
 // field dressed and drawn by the game's own window at the page's canvas size, the browser calling
 // each frame as it does the game's (emscripten_set_main_loop), the player's clock from the wall
 // clock. tools/web/perf.sh serves it with tools/web/battle.html and reads battle_state() from
-// headless Chromium.
+// headless Chromium. Started with a number of frames, it plays that many steps of a sixtieth of a
+// second and then stops on the last picture: the same picture in every run, for comparing how
+// two builds draw it.
 #include <SDL.h>
 #include <emscripten.h>
 
@@ -25,6 +27,7 @@ struct BattlePage {
     std::unique_ptr<village::CampaignBattle> battle;
     Uint64 last = 0;
     long frames = 0;
+    long stopAfter = 0;  // 0: play on with the wall clock
     double busyMs = 0;  // time spent in our frame function, the drawing calls included
 };
 
@@ -38,28 +41,33 @@ void frame(void*) {
     auto delta = static_cast<village::Micros>(static_cast<double>(now - p.last) * 1e6 /
                                               static_cast<double>(SDL_GetPerformanceFrequency()));
     p.last = now;
+    if (p.stopAfter > 0) delta = 1'000'000 / 60;
     p.battle->engine.frame(std::clamp<village::Micros>(delta, 0, village::GameTime::kMaxFrame));
     SDL_RenderPresent(p.window->renderer());
     p.busyMs += emscripten_get_now() - start;
     ++p.frames;
+    if (p.stopAfter > 0 && p.frames >= p.stopAfter) emscripten_cancel_main_loop();
 }
 
 }  // namespace
 
-// Frames drawn so far, the time our frame function took in all, and who still stands.
+// Frames drawn so far, the time our frame function took in all, who still stands, and whether a
+// run of a set number of frames has drawn its last.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* battle_state() {
     static std::string text;
     if (!g_page) return "{}";
     text = nlohmann::json{{"frames", g_page->frames},
                           {"busyMs", g_page->busyMs},
                           {"units", g_page->battle->villageUnits()},
-                          {"enemies", g_page->battle->standingEnemies()}}
+                          {"enemies", g_page->battle->standingEnemies()},
+                          {"done", g_page->stopAfter > 0 && g_page->frames >= g_page->stopAfter}}
                .dump();
     return text.c_str();
 }
 
-extern "C" EMSCRIPTEN_KEEPALIVE int battle_start(int width, int height) {
+extern "C" EMSCRIPTEN_KEEPALIVE int battle_start(int width, int height, int frames) {
     auto page = std::make_unique<BattlePage>();
+    page->stopAfter = std::max(frames, 0);
     village::WindowOptions wo;
     wo.width = width;
     wo.height = height;

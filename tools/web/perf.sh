@@ -5,7 +5,9 @@
 #   size  the game's download: village.wasm, .js and .data, plain and gzipped (gzip -9)
 #   sim   bench/battle_loop, the headless battle, built natively (release) and for the browser
 #         (under the node on PATH): the frame times and the browser's over the native
-#   fps   bench/battle_page in headless Chromium at 1280 x 720 (tools/web/perf.mjs)
+#   fps   bench/battle_page in headless Chromium at 1280 x 720 (tools/web/perf.mjs); with
+#         PERF_FRAMES=600 PERF_SHOT=a.png (then PERF_SAME=a.png after a change) it draws the
+#         600th frame of a fixed-step run instead, to check that a change keeps the picture
 # With no argument it does all three. Each figure comes with the cores, nproc and the load.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
