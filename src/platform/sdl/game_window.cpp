@@ -109,6 +109,11 @@ std::unique_ptr<GameWindow> GameWindow::open(const WindowOptions& options, std::
         return nullptr;
     }
     SDL_SetWindowMinimumSize(w->window_, 320, 180);
+#ifdef __EMSCRIPTEN__
+    // The 2D renderer never tests depth; without a depth buffer the browser has one buffer less
+    // to clear and keep each frame.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+#endif
     const Uint32 vsync = options.vsync && options.frames == 0 ? SDL_RENDERER_PRESENTVSYNC : 0;
     w->renderer_ = SDL_CreateRenderer(w->window_, -1, SDL_RENDERER_ACCELERATED | vsync);
     if (!w->renderer_) {

@@ -116,6 +116,11 @@ ShapeBook ShapeBook::parse(const std::string& text, const std::string& source,
                 if (j.contains("pivot")) r.pivot = point(j["pivot"], "pivot");
                 if (j.contains("pixelsPerUnit"))
                     r.pixelsPerUnit = number(j["pixelsPerUnit"], "pixelsPerUnit");
+                if (j.contains("opaque")) {
+                    if (!j["opaque"].is_boolean())
+                        throw std::runtime_error("opaque must be true or false");
+                    r.opaque = j["opaque"].get<bool>();
+                }
                 // Textures stay within what every renderer can hold.
                 const float ppu = r.pixelsPerUnit > 0 ? r.pixelsPerUnit : book.pixelsPerUnit_;
                 if (r.size.x * ppu > 4096 || r.size.y * ppu > 4096 || r.pixelsPerUnit < 0)

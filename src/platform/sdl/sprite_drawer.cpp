@@ -113,10 +113,10 @@ void SpriteDrawer::clearCache() {
     shelfX_ = shelfY_ = shelfH_ = 0;
 }
 
-bool SpriteDrawer::allocate(int w, int h, Place* at) {
+bool SpriteDrawer::allocate(int w, int h, bool own, Place* at) {
     constexpr int kGap = 2;  // keeps neighbours out of each other's filtering
     SDL_Renderer* r = painter_.renderer();
-    if (w > kLargest || h > kLargest) {
+    if (own || w > kLargest || h > kLargest) {
         SDL_Texture* t =
             SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
         if (!t) return false;
@@ -150,7 +150,8 @@ bool SpriteDrawer::allocate(int w, int h, Place* at) {
 
 SpriteDrawer::Place SpriteDrawer::paint(const SpriteRecipe& recipe, int w, int h, bool mirror) {
     Place at;
-    if (!allocate(w, h, &at)) return {};
+    // A backdrop with no see-through pixel gets a texture of its own, copied without blending.
+    if (!allocate(w, h, recipe.opaque, &at)) return {};
     SDL_Renderer* r = painter_.renderer();
     SDL_Texture* before = SDL_GetRenderTarget(r);
     SDL_Rect clip;
@@ -184,13 +185,70 @@ const SpriteDrawer::Texture* SpriteDrawer::texture(const std::string& sprite) {
         debugLog("shapes: no texture for " + sprite + ": " + SDL_GetError());
         return nullptr;
     }
-    // A backdrop with no see-through pixel is copied, not blended: much cheaper over a screenful.
-    if (t.recipe->opaque && t.picture.x == 0 && t.picture.y == 0 &&
-        std::find(own_.begin(), own_.end(), t.picture.texture) != own_.end())
-        SDL_SetTextureBlendMode(t.picture.texture, SDL_BLENDMODE_NONE);
-    else if (t.picture.texture)
-        SDL_SetTextureBlendMode(t.picture.texture, SDL_BLENDMODE_BLEND);
+    // A backdrop with no see-through pixel is copied, not blended: much cheaper over a screenful,
+    // above all where the browser's software renderer fills it.
+    SDL_SetTextureBlendMode(t.picture.texture,
+                            t.recipe->opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    if (t.recipe->opaque) t.bands = plainRows(t.picture, t.w, t.h);
     return &t;
+}
+
+std::vector<SpriteDrawer::Band> SpriteDrawer::plainRows(const Place& picture, int w, int h) {
+    std::vector<Uint32> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+    SDL_Renderer* r = painter_.renderer();
+    SDL_Texture* before = SDL_GetRenderTarget(r);
+    SDL_SetRenderTarget(r, picture.texture);
+    const SDL_Rect area{picture.x, picture.y, w, h};
+    const bool read =
+        SDL_RenderReadPixels(r, &area, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) == 0;
+    SDL_SetRenderTarget(r, before);
+    std::vector<Band> bands;
+    if (!read) return bands;
+    for (int y = 0; y < h; ++y) {
+        const Uint32* row = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+        if (!std::all_of(row, row + w, [&](Uint32 p) { return p == row[0]; })) continue;
+        if (!bands.empty() && bands.back().to == y && bands.back().color == row[0])
+            ++bands.back().to;
+        else
+            bands.push_back({y, y + 1, row[0]});
+    }
+    return bands;
+}
+
+void SpriteDrawer::drawBanded(const Texture& t, const Place& place, const SDL_FRect& dst,
+                              Color tint) {
+    // Inside a band, away from its seams, the filtered picture is the band's colour: those rows
+    // are filled plainly, and only the seams (a texture row either side, where filtering mixes
+    // two bands) are copied from the texture. The copied and filled parts meet on texture rows,
+    // so they tile the sprite exactly.
+    SDL_Renderer* r = painter_.renderer();
+    const float k = dst.h / static_cast<float>(t.h);
+    auto byte = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
+    const Uint8 mod[3] = {byte(tint.r), byte(tint.g), byte(tint.b)};
+    auto copyRows = [&](int from, int to) {
+        if (to <= from) return;
+        const SDL_Rect src{place.x, place.y + from, t.w, to - from};
+        const SDL_FRect part{dst.x, dst.y + static_cast<float>(from) * k, dst.w,
+                             static_cast<float>(to - from) * k};
+        SDL_RenderCopyF(r, place.texture, &src, &part);
+    };
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    int done = 0;
+    for (const Band& b : t.bands) {
+        const int from = b.from == 0 ? 0 : b.from + 1, to = b.to == t.h ? t.h : b.to - 1;
+        if (to - from < 2) continue;
+        copyRows(done, from);
+        auto channel = [&](int shift, int i) {
+            return static_cast<Uint8>((((b.color >> shift) & 0xff) * mod[i] + 127) / 255);
+        };
+        SDL_SetRenderDrawColor(r, channel(16, 0), channel(8, 1), channel(0, 2), 255);
+        const SDL_FRect plain{dst.x, dst.y + static_cast<float>(from) * k, dst.w,
+                              static_cast<float>(to - from) * k};
+        SDL_RenderFillRectF(r, &plain);
+        done = to;
+    }
+    copyRows(done, t.h);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
 }
 
 SpriteDrawer::Place SpriteDrawer::mirrored(Texture& t) {
@@ -210,9 +268,19 @@ void SpriteDrawer::draw(Engine& engine, const Letterbox& box) {
     const Scene& scene = engine.scene();
     Camera* camera = Camera::main(scene);
     const Color sky = camera ? camera->backgroundColor : Color{0.45f, 0.7f, 0.9f, 1};
-    painter_.fillRect({static_cast<float>(box.x), static_cast<float>(box.y),
-                       static_cast<float>(box.w), static_cast<float>(box.h)},
-                      sky);
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(painter_.renderer(), &outW, &outH);
+    if (sky.a >= 1 && box.x == 0 && box.y == 0 && box.w == outW && box.h == outH) {
+        // The field fills the whole picture: clearing to the sky is far cheaper than covering it
+        // (a clear is a plain memory fill where the browser draws in software).
+        auto byte = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
+        SDL_SetRenderDrawColor(painter_.renderer(), byte(sky.r), byte(sky.g), byte(sky.b), 255);
+        SDL_RenderClear(painter_.renderer());
+    } else {
+        painter_.fillRect({static_cast<float>(box.x), static_cast<float>(box.y),
+                           static_cast<float>(box.w), static_cast<float>(box.h)},
+                          sky);
+    }
     if (!camera || !(camera->orthographicSize > 0)) return;
     const View view{camera->transform().position(),
                     static_cast<float>(box.h) / (2 * camera->orthographicSize), box};
@@ -339,7 +407,9 @@ void SpriteDrawer::drawSprite(const Texture& t, const Placed& at, bool flipX, Co
     const SDL_Rect src{place.x, place.y, t.w, t.h};
     SDL_SetTextureColorMod(place.texture, byte(tint.r), byte(tint.g), byte(tint.b));
     SDL_SetTextureAlphaMod(place.texture, byte(tint.a));
-    if (!turned && !mirrorY) {
+    if (!turned && !mirrorY && !t.bands.empty()) {
+        drawBanded(t, place, dst, tint);
+    } else if (!turned && !mirrorY) {
         SDL_RenderCopyF(painter_.renderer(), place.texture, &src, &dst);
     } else {
         const SDL_FPoint pivot{px, py};

@@ -13,6 +13,7 @@
 #include "platform/sdl/shape_book.h"
 
 struct SDL_Texture;
+struct SDL_FRect;
 
 namespace village {
 
@@ -58,11 +59,17 @@ class SpriteDrawer {
         SDL_Texture* texture = nullptr;
         int x = 0, y = 0;
     };
+    // Rows [from, to) of an opaque picture that are all one colour (0xAARRGGBB).
+    struct Band {
+        int from = 0, to = 0;
+        unsigned color = 0;
+    };
     struct Texture {
         Place picture;
         Place mirrored;  // painted the first time the sprite faces left
         const SpriteRecipe* recipe = nullptr;
         int w = 0, h = 0;
+        std::vector<Band> bands;  // an opaque backdrop's plain rows, top down
     };
     static constexpr int kPageSize = 2048;
     static constexpr int kLargest = 512;  // bigger sprites get their own texture
@@ -88,12 +95,14 @@ class SpriteDrawer {
     const Texture* texture(const std::string& sprite);
     Place mirrored(Texture& t);
     Place paint(const SpriteRecipe& recipe, int w, int h, bool mirror);
-    bool allocate(int w, int h, Place* at);
+    bool allocate(int w, int h, bool own, Place* at);
     void drawWorldBars(const Scene& scene, const View& view);
     void drawFigure(const SpriteRenderer& r, const std::vector<FigurePart>& parts,
                     const View& view);
     void drawRenderer(const SpriteRenderer& r, const View& view);
     void drawSprite(const Texture& t, const Placed& at, bool flipX, Color tint, const View& view);
+    std::vector<Band> plainRows(const Place& picture, int w, int h);
+    void drawBanded(const Texture& t, const Place& place, const SDL_FRect& dst, Color tint);
 
     Painter& painter_;
     ShapeBook book_;

@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "platform/base/paths.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
@@ -128,6 +130,86 @@ TEST_F(SpriteDrawerTest, PartsTurnWithTheirFigureAndTheOtherWayWhenItFacesLeft) 
     tool.transform().setLocalRotation(-30);  // a strike downward, mirrored: down and to the left
     EXPECT_EQ(at({-1.3f, -0.7f}), 0xffffffu);
     EXPECT_EQ(at({1.3f, -0.7f}), 0x000000u);
+}
+
+// The whole picture as 0xRRGGBB values, row by row.
+std::vector<std::uint32_t> pixels(SDL_Surface* surface) {
+    std::vector<std::uint32_t> out;
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(
+            static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) out.push_back(row[x] & 0xffffff);
+    }
+    return out;
+}
+
+TEST_F(SpriteDrawerTest, TheSkyFillsTheFieldAndLeavesTheBarsAlone) {
+    engine.scene().findAll<Camera>().front()->backgroundColor = {0.2f, 0.4f, 0.6f, 1};
+    const std::uint32_t sky = 0x336699, bar = 0xff00ff;
+    for (const Letterbox& box : {Letterbox::fit(320, 180), Letterbox{40, 20, 240, 135}}) {
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0xff, 0x00, 0xff));
+        engine.runFrames(1);
+        drawer->draw(engine, box);
+        SDL_RenderPresent(renderer);
+        const std::vector<std::uint32_t> p = pixels(surface);
+        for (int y = 0; y < 180; ++y)
+            for (int x = 0; x < 320; ++x) {
+                const bool field = x >= box.x && x < box.x + box.w && y >= box.y && y < box.y + box.h;
+                ASSERT_EQ(p[static_cast<std::size_t>(y * 320 + x)], field ? sky : bar)
+                    << "box " << box.x << "," << box.y << " pixel " << x << "," << y;
+            }
+    }
+}
+
+TEST_F(SpriteDrawerTest, AnOpaqueBackdropFilledInBandsLooksAsWhenCopiedWhole) {
+    // The same striped recipe twice, once marked opaque (its plain rows are filled, its seams
+    // copied) and once not (copied whole); and a row of two colours, which is no band.
+    std::vector<std::string> errors;
+    const std::string stripes = R"("size": [4, 3], "pivot": [0.5, 0.5], "pixelsPerUnit": 10,
+        "shapes": [{"rect": [0, 0, 1, 1], "color": "#7dbb55"},
+                   {"rect": [0, 0.9, 1, 0.1], "color": "#8fcf62"},
+                   {"rect": [0, 0.45, 0.5, 0.08], "color": "#203040"},
+                   {"rect": [0, 0, 1, 0.35], "color": "#74b04d"}])";
+    drawer = std::make_unique<SpriteDrawer>(
+        *painter, ShapeBook::parse(R"({"sprites": {"banded": {"opaque": true, )" + stripes +
+                                       R"(}, "whole": {)" + stripes +
+                                       R"(}, "odd": {"opaque": "yes", )" + stripes + "}}}",
+                                   "t", &errors));
+    ASSERT_EQ(errors.size(), 1u) << "an opaque that is not true or false is reported";
+    EXPECT_NE(errors[0].find("opaque"), std::string::npos) << errors[0];
+    auto draw = [&](const char* name, Color tint) {
+        Scene& s = engine.scene();
+        for (SpriteRenderer* r : s.findAll<SpriteRenderer>()) r->setEnabled(false);
+        // Drawn at 40 pixels a unit, four a texture pixel, from the picture's corner (-80, -60):
+        // the software renderer rounds part copies its own way, so the test keeps to whole pixels.
+        SpriteRenderer& r = sprite(name, {0, 0}, 0);
+        r.transform().setLocalScale({2, 2});
+        r.color = tint;
+        SDL_FillRect(surface, nullptr, 0);
+        engine.runFrames(1);
+        drawer->draw(engine, Letterbox::fit(320, 180));
+        SDL_RenderPresent(renderer);
+        return pixels(surface);
+    };
+    const std::size_t inMiddleBand = 50 * 320 + 167;
+    std::uint32_t untinted = 0;
+    for (Color tint : {Color{1, 1, 1, 1}, Color{0.5f, 0.8f, 1, 1}}) {
+        const std::vector<std::uint32_t> banded = draw("banded", tint), whole = draw("whole", tint);
+        // Tinted, renderers round the product their own way: a level either way is the same.
+        const int slack = tint.g < 1 ? 1 : 0;
+        int differing = 0;
+        for (std::size_t i = 0; i < banded.size(); ++i)
+            for (int shift : {0, 8, 16})
+                if (std::abs(static_cast<int>((banded[i] >> shift) & 0xff) -
+                             static_cast<int>((whole[i] >> shift) & 0xff)) > slack) {
+                    ++differing;
+                    break;
+                }
+        EXPECT_EQ(differing, 0) << "tint " << tint.g;
+        if (tint.g == 1) untinted = banded[inMiddleBand];
+    }
+    EXPECT_EQ(untinted, 0x7dbb55u);
+    EXPECT_NE(draw("banded", {0.5f, 0.8f, 1, 1})[inMiddleBand], untinted) << "the tint applies";
 }
 
 TEST(ShapeBookTest, TheGameRecipesLoadAndCoverEveryFigurePart) {
