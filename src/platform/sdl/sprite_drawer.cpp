@@ -189,7 +189,10 @@ const SpriteDrawer::Texture* SpriteDrawer::texture(const std::string& sprite) {
     // above all where the browser's software renderer fills it.
     SDL_SetTextureBlendMode(t.picture.texture,
                             t.recipe->opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    if (t.recipe->opaque) t.bands = plainRows(t.picture, t.w, t.h);
+    // Backdrops (opaque, or a texture of their own) fill their plain rows instead of copying.
+    if (t.recipe->opaque ||
+        std::find(own_.begin(), own_.end(), t.picture.texture) != own_.end())
+        t.bands = plainRows(t.picture, t.w, t.h);
     return &t;
 }
 
@@ -206,7 +209,10 @@ std::vector<SpriteDrawer::Band> SpriteDrawer::plainRows(const Place& picture, in
     if (!read) return bands;
     for (int y = 0; y < h; ++y) {
         const Uint32* row = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
-        if (!std::all_of(row, row + w, [&](Uint32 p) { return p == row[0]; })) continue;
+        // Only rows of one colour with nothing seen through them are filled in one.
+        if (row[0] >> 24 != 0xff ||
+            !std::all_of(row, row + w, [&](Uint32 p) { return p == row[0]; }))
+            continue;
         if (!bands.empty() && bands.back().to == y && bands.back().color == row[0])
             ++bands.back().to;
         else
@@ -407,7 +413,7 @@ void SpriteDrawer::drawSprite(const Texture& t, const Placed& at, bool flipX, Co
     const SDL_Rect src{place.x, place.y, t.w, t.h};
     SDL_SetTextureColorMod(place.texture, byte(tint.r), byte(tint.g), byte(tint.b));
     SDL_SetTextureAlphaMod(place.texture, byte(tint.a));
-    if (!turned && !mirrorY && !t.bands.empty()) {
+    if (!turned && !mirrorY && !t.bands.empty() && (recipe.opaque || tint.a >= 1)) {
         drawBanded(t, place, dst, tint);
     } else if (!turned && !mirrorY) {
         SDL_RenderCopyF(painter_.renderer(), place.texture, &src, &dst);
