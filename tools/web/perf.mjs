@@ -8,6 +8,7 @@
 //                  every run; with PERF_SHOT=FILE it is saved, with PERF_SAME=FILE it is compared
 //                  with an earlier one (pixels that differ, and by how much at most)
 //   PERF_FLAGS     more browser switches, space-separated, for trying one
+//   PERF_GPU_COMPOSITING=1  composites the page through SwiftShader too (the earlier figures)
 //   PERF_PAGE      another page of the folder (default battle.html)
 import { chromium } from "playwright-core";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
@@ -26,7 +27,7 @@ const fixedFrames = Number(env.PERF_FRAMES ?? 0);
 // filled a second time each frame (a textured copy of 1280 × 720) for a picture that no screen
 // shows.
 const args = ["--headless", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-  "--disable-gpu-compositing",
+  ...(env.PERF_GPU_COMPOSITING === "1" ? [] : ["--disable-gpu-compositing"]),
   "--disable-quic", "--no-first-run", "--disable-background-networking",
   "--disable-component-update", "--disable-sync", "--disable-background-timer-throttling",
   "--disable-renderer-backgrounding"];
