@@ -50,6 +50,29 @@ void copyTinted(SDL_Renderer* r, SDL_Texture* from, const SDL_Rect& src, const P
     SDL_RenderCopyF(r, from, &src, &to);
 }
 
+// Draws into a texture while it lives, then gives the renderer back its target and clip.
+class OntoTexture {
+  public:
+    OntoTexture(SDL_Renderer* r, SDL_Texture* target, const SDL_Rect* clip)
+        : r_(r), before_(SDL_GetRenderTarget(r)), clipped_(SDL_RenderIsClipEnabled(r)) {
+        SDL_RenderGetClipRect(r, &clip_);
+        SDL_SetRenderTarget(r, target);
+        SDL_RenderSetClipRect(r, clip);
+    }
+    ~OntoTexture() {
+        SDL_SetRenderTarget(r_, before_);
+        SDL_RenderSetClipRect(r_, clipped_ ? &clip_ : nullptr);
+    }
+    OntoTexture(const OntoTexture&) = delete;
+    OntoTexture& operator=(const OntoTexture&) = delete;
+
+  private:
+    SDL_Renderer* r_;
+    SDL_Texture* before_;
+    SDL_Rect clip_{};
+    bool clipped_;
+};
+
 int segmentsFor(float radius) {
     return std::clamp(static_cast<int>(radius * 0.6f), 12, 64);
 }
@@ -132,18 +155,13 @@ void Painter::roundedRect(const PixelRect& r, float radius, Color c) {
             roundedRectGeometry(r, radius, c);
             return;
         }
-        SDL_Texture* before = SDL_GetRenderTarget(renderer_);
-        SDL_Rect clip;
-        SDL_RenderGetClipRect(renderer_, &clip);
-        const bool clipped = SDL_RenderIsClipEnabled(renderer_);
-        SDL_SetRenderTarget(renderer_, page_);
-        const SDL_Rect area{slot.x, slot.y, w, h};
-        SDL_RenderSetClipRect(renderer_, &area);
-        roundedRectGeometry({static_cast<float>(slot.x), static_cast<float>(slot.y),
-                             static_cast<float>(w), static_cast<float>(h)},
-                            static_cast<float>(rad), {1, 1, 1, 1});
-        SDL_SetRenderTarget(renderer_, before);
-        SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+        {
+            const SDL_Rect area{slot.x, slot.y, w, h};
+            const OntoTexture onto(renderer_, page_, &area);
+            roundedRectGeometry({static_cast<float>(slot.x), static_cast<float>(slot.y),
+                                 static_cast<float>(w), static_cast<float>(h)},
+                                static_cast<float>(rad), {1, 1, 1, 1});
+        }
         it = shapes_.emplace(key, slot).first;
     }
     copySlot(it->second, c, PixelRect{r.x, r.y, static_cast<float>(w), static_cast<float>(h)});
@@ -169,19 +187,14 @@ const Painter::Slot* Painter::white() {
     Slot slot;
     constexpr int kSide = 4;  // wide enough that filtering inside it sees only white
     if (!place(kSide, kSide, &slot, true)) return nullptr;
-    SDL_Texture* before = SDL_GetRenderTarget(renderer_);
-    SDL_Rect clip;
-    SDL_RenderGetClipRect(renderer_, &clip);
-    const bool clipped = SDL_RenderIsClipEnabled(renderer_);
-    SDL_SetRenderTarget(renderer_, page_);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 255);
-    const SDL_Rect area{slot.x, slot.y, slot.w, slot.h};
-    SDL_RenderFillRect(renderer_, &area);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderTarget(renderer_, before);
-    SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+    {
+        const OntoTexture onto(renderer_, page_, nullptr);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 255);
+        const SDL_Rect area{slot.x, slot.y, slot.w, slot.h};
+        SDL_RenderFillRect(renderer_, &area);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    }
     white_ = slot;
     return &white_;
 }
@@ -220,14 +233,9 @@ void Painter::picture(const std::string& key, SDL_Texture* from, const SDL_Rect&
             copyTinted(renderer_, from, src, dst, tint);
             return;
         }
-        SDL_Texture* before = SDL_GetRenderTarget(renderer_);
-        SDL_Rect clip;
-        SDL_RenderGetClipRect(renderer_, &clip);
-        const bool clipped = SDL_RenderIsClipEnabled(renderer_);
+        const OntoTexture onto(renderer_, page_, nullptr);
         SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
         SDL_GetTextureBlendMode(from, &mode);
-        SDL_SetRenderTarget(renderer_, page_);
-        SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_SetTextureBlendMode(from, SDL_BLENDMODE_NONE);
         SDL_SetTextureColorMod(from, 255, 255, 255);
         SDL_SetTextureAlphaMod(from, 255);
@@ -242,13 +250,11 @@ void Painter::picture(const std::string& key, SDL_Texture* from, const SDL_Rect&
         for (int i = 0; i < 3; ++i) {
             for (int j = 0; j < 3; ++j) {
                 const SDL_Rect part{fromX[i], fromY[j], spanW[i], spanH[j]};
-                const SDL_Rect onto{toX[i], toY[j], spanW[i], spanH[j]};
-                SDL_RenderCopy(renderer_, from, &part, &onto);
+                const SDL_Rect to{toX[i], toY[j], spanW[i], spanH[j]};
+                SDL_RenderCopy(renderer_, from, &part, &to);
             }
         }
         SDL_SetTextureBlendMode(from, mode);
-        SDL_SetRenderTarget(renderer_, before);
-        SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
         it = pictures_.emplace(key, Slot{framed.x + 1, framed.y + 1, src.w, src.h, true}).first;
     }
     copySlot(it->second, tint, dst);
@@ -295,16 +301,11 @@ bool Painter::place(int w, int h, Slot* out, bool fromBottom) {
 void Painter::wipePage() {
     // What was drawn from the page this frame is already queued; the renderer flushes it when
     // the target changes, before the wipe.
-    SDL_Texture* before = SDL_GetRenderTarget(renderer_);
-    SDL_Rect clip;
-    SDL_RenderGetClipRect(renderer_, &clip);
-    const bool clipped = SDL_RenderIsClipEnabled(renderer_);
-    SDL_SetRenderTarget(renderer_, page_);
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 0);
-    SDL_RenderClear(renderer_);
-    SDL_SetRenderTarget(renderer_, before);
-    SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+    {
+        const OntoTexture onto(renderer_, page_, nullptr);
+        SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 0);
+        SDL_RenderClear(renderer_);
+    }
     texts_.clear();
     shapes_.clear();
     pictures_.clear();
