@@ -11,9 +11,6 @@
 #include "platform/sdl/font_finder.h"
 
 namespace village {
-namespace {
-
-constexpr float kPi = 3.14159265f;
 
 SDL_Color toSdl(Color c) {
     auto byte = [](float v) {
@@ -21,6 +18,10 @@ SDL_Color toSdl(Color c) {
     };
     return {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
 }
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
 
 SDL_Vertex vertex(Vec2 p, SDL_Color c) {
     return SDL_Vertex{{p.x, p.y}, c, {0, 0}};

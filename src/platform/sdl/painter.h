@@ -20,11 +20,15 @@ struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Rect;
 struct SDL_Vertex;
+struct SDL_Color;
 typedef struct _TTF_Font TTF_Font;
 
 namespace village {
 
 enum class TextAlign { Left, Center, Right };
+
+// A colour as the renderer takes it: each channel clamped to 0..1 and rounded to a byte.
+SDL_Color toSdl(Color c);
 
 class Painter {
   public:

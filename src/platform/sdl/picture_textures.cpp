@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/sdl/painter.h"
 #include "platform/ui/texture_store.h"
 
 namespace village {
@@ -34,9 +35,9 @@ bool PictureTextures::draw(int id, const PixelRect& box, Color tint) {
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         textures_[id] = texture;
     }
-    auto byte = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
-    SDL_SetTextureColorMod(texture, byte(tint.r), byte(tint.g), byte(tint.b));
-    SDL_SetTextureAlphaMod(texture, byte(tint.a));
+    const SDL_Color c = toSdl(tint);
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
     const SDL_FRect dst{box.x, box.y, box.w, box.h};
     SDL_RenderCopyF(renderer_, texture, nullptr, &dst);
     return true;

@@ -229,8 +229,8 @@ void SpriteDrawer::drawBanded(const Texture& t, const Place& place, const SDL_FR
     // so they tile the sprite exactly.
     SDL_Renderer* r = painter_.renderer();
     const float k = dst.h / static_cast<float>(t.h);
-    auto byte = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
-    const Uint8 mod[3] = {byte(tint.r), byte(tint.g), byte(tint.b)};
+    const SDL_Color c = toSdl(tint);
+    const Uint8 mod[3] = {c.r, c.g, c.b};
     auto copyRows = [&](int from, int to) {
         if (to <= from) return;
         const SDL_Rect src{place.x, place.y + from, t.w, to - from};
@@ -279,8 +279,8 @@ void SpriteDrawer::draw(Engine& engine, const Letterbox& box) {
     if (sky.a >= 1 && box.x == 0 && box.y == 0 && box.w == outW && box.h == outH) {
         // The field fills the whole picture: clearing to the sky is far cheaper than covering it
         // (a clear is a plain memory fill where the browser draws in software).
-        auto byte = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
-        SDL_SetRenderDrawColor(painter_.renderer(), byte(sky.r), byte(sky.g), byte(sky.b), 255);
+        const SDL_Color c = toSdl(sky);
+        SDL_SetRenderDrawColor(painter_.renderer(), c.r, c.g, c.b, 255);
         SDL_RenderClear(painter_.renderer());
     } else {
         painter_.fillRect({static_cast<float>(box.x), static_cast<float>(box.y),
@@ -402,7 +402,6 @@ void SpriteDrawer::drawSprite(const Texture& t, const Placed& at, bool flipX, Co
         dst.y > static_cast<float>(box.y + box.h) + reach ||
         dst.y + h < static_cast<float>(box.y) - reach)
         return;
-    auto byte = [](float v) { return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255 + 0.5f); };
     const float angle = -at.rotation;
     const bool turned = std::abs(angle) > 0.01f;
     // Straight sprites are plain copies (a cached mirror image for the ones facing left); only
@@ -411,8 +410,9 @@ void SpriteDrawer::drawSprite(const Texture& t, const Placed& at, bool flipX, Co
     const Place place = useMirror ? mirrored(const_cast<Texture&>(t)) : t.picture;
     if (!place.texture) return;
     const SDL_Rect src{place.x, place.y, t.w, t.h};
-    SDL_SetTextureColorMod(place.texture, byte(tint.r), byte(tint.g), byte(tint.b));
-    SDL_SetTextureAlphaMod(place.texture, byte(tint.a));
+    const SDL_Color c = toSdl(tint);
+    SDL_SetTextureColorMod(place.texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(place.texture, c.a);
     if (!turned && !mirrorY && !t.bands.empty() && (recipe.opaque || tint.a >= 1)) {
         drawBanded(t, place, dst, tint);
     } else if (!turned && !mirrorY) {
