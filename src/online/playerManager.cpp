@@ -131,8 +131,7 @@ void playerManager::setPlayer() {
         if (spondMul* s = (theirs->*k.spawner).get()) s->safePlace = safePlace[1];
     }
     // Start units that waited for their templates come now, before anything made later, one
-    // round at a time in the order the spawners send their start calls, so that every phone
-    // lists them alike however many calls each had received.
+    // round at a time in kind order (the hub books them in that order whenever they come).
     for (spondAllMul* hub : {mine, theirs}) {
         for (bool more = true; more;) {
             more = false;

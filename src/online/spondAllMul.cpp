@@ -108,6 +108,22 @@ void spondAllMul::deadplayer(int i) {
     if (village::netView* v = netView.get()) v->rpc("Rpcdeadplayer", {std::int64_t{i}});
 }
 
+void spondAllMul::bookUnit(GameObject& unit, const spondMul& from, int startRound) {
+    if (startRound < 0) {
+        people.emplace_back(&unit);
+        return;
+    }
+    int kind = 0, place = 0;
+    eachKind([&](const spondMul& s) {
+        if (&s == &from) place = kind;
+        ++kind;
+    });
+    const int rank = startRound * kind + place;
+    const auto at = std::upper_bound(startRanks_.begin(), startRanks_.end(), rank);
+    people.insert(people.begin() + (at - startRanks_.begin()), Ref<GameObject>(&unit));
+    startRanks_.insert(at, rank);
+}
+
 void spondAllMul::runRpcHomeHealth() {
     if (village::netView* v = netView.get()) v->rpc("rpcSetHomeHealth");
 }

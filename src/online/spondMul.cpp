@@ -74,7 +74,7 @@ void spondMul::startSpondNow() {
     if (!startSpond) return;
     village::spondAllMul* hub = spondAll.get();
     isSafe = hub && hub->back && hub->back->isBack;
-    GameObject* unit = makeUnit();
+    GameObject* unit = makeUnit(true);
     if (!unit) return;
     startUnitOrders(*unit);
     gameEvent("unit", {{"kind", kindName()}, {"id", indexPlayer}, {"free", true}});
@@ -116,7 +116,7 @@ void spondMul::setPlayer() {
 }
 
 // Copies the template, names the unit and books it with the hub; shared by start and bought units.
-GameObject* spondMul::makeUnit() {
+GameObject* spondMul::makeUnit(bool free) {
     GameObject* t = workers.get();
     if (!t) return nullptr;
     village::spondAllMul* hub = spondAll.get();
@@ -136,7 +136,7 @@ GameObject* spondMul::makeUnit() {
             if (hub) hub->fighter.emplace_back(&unit);
         }
     }
-    if (hub) hub->people.emplace_back(&unit);
+    if (hub) hub->bookUnit(unit, *this, free ? startsMade_++ : -1);
     people.emplace_back(&unit);
     return &unit;
 }
@@ -164,7 +164,7 @@ void spondMul::spondRpc() {
     village::spondAllMul* hub = spondAll.get();
     isSafe = hub && hub->back && hub->back->isBack;
     const int before = static_cast<int>(fighter.size());
-    GameObject* unit = makeUnit();
+    GameObject* unit = makeUnit(false);
     if (!unit) return;
     PlayGamesController::UpdateBuildUnits();
     if (village::audioManage* a = audioManage.get()) a->play("pop");

@@ -55,11 +55,12 @@ class spondMul : public netBehaviour, public unitSpawner {
   private:
     Routine startRoutineBody();
     void startSpondNow();
-    GameObject* makeUnit();
+    GameObject* makeUnit(bool free);
     void logOrder() const;
 
     int intindex = 0;        // units made here so far, on this phone
     int pendingStarts_ = 0;  // start calls waiting for the template
+    int startsMade_ = 0;     // free start units made here
 };
 
 }  // namespace village

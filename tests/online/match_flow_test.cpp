@@ -350,6 +350,35 @@ TEST_F(Match, ADroppedPhoneTakesItsSeatBackAndRebuildsBothVillagesFromTheCalls) 
     EXPECT_TRUE(match->agree()) << match->summary().dump(1);
 }
 
+// A phone taking its seat back gets the start calls of both phones interleaved as the room
+// received them, and a slow phone's start calls may come after a purchase: the list, whose places
+// name units in death calls, must still come out as on the phones that saw them in rounds.
+TEST(SpawnerHub, BooksStartUnitsRoundByRoundInKindOrderBeforeBoughtOnesWhateverTheirArrival) {
+    Engine engine;
+    Scene& scene = engine.newScene();
+    auto& hub = scene.createObject("hub").addComponent<spondAllMul>();
+    spondMul* kinds[3];
+    Ref<spondMul>* slots[3] = {&hub.Farmersp, &hub.Treeesp, &hub.Minesp};
+    for (int k = 0; k < 3; ++k) {
+        kinds[k] = &scene.createObject("spawner").addComponent<spondMul>();
+        *slots[k] = kinds[k];
+    }
+    const auto unit = [&](const std::string& id) -> GameObject& {
+        GameObject& u = scene.createObject(id);
+        u.addComponent<health>().indexPlayer = id;
+        return u;
+    };
+    struct Arrival {
+        const char* id;
+        int kind;   // farmer, woodcutter, miner
+        int round;  // -1: bought
+    };
+    const Arrival arrivals[] = {{"f0", 0, 0}, {"f1", 0, 1}, {"t0", 1, 0}, {"f2", 0, -1},
+                                {"t1", 1, 1}, {"m0", 2, 0}, {"t2", 1, -1}, {"m1", 2, 1}};
+    for (const Arrival& a : arrivals) hub.bookUnit(unit(a.id), *kinds[a.kind], a.round);
+    EXPECT_EQ(ids(hub), (std::vector<std::string>{"f0", "t0", "m0", "f1", "t1", "m1", "f2", "t2"}));
+}
+
 TEST(RejoinFile, KeepsTheSeatPrivatelyAndRefusesWhatItDidNotWrite) {
     const auto dir =
         std::filesystem::temp_directory_path() / ("rejoin-test-" + std::to_string(::getpid()));
