@@ -10,6 +10,9 @@
 //   PERF_FLAGS     more browser switches, space-separated, for trying one
 //   PERF_GPU_COMPOSITING=1  composites the page through SwiftShader too (the earlier figures)
 //   PERF_PAGE      another page of the folder (default battle.html)
+//   PERF_COUNT=1   also counts what WebGL fills onto the canvas: draws and pixels (the area of the
+//                  triangles, scissor and overlap not taken off), by texture and blending; the
+//                  last frame with PERF_FRAMES, else the mean frame of the count
 import { chromium } from "playwright-core";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -33,6 +36,132 @@ const args = ["--headless", "--use-angle=swiftshader", "--enable-unsafe-swiftsha
   "--disable-renderer-backgrounding"];
 if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
 args.push(...(env.PERF_FLAGS ?? "").split(" ").filter(Boolean));
+
+// Counts, in the page, the draws onto the canvas and the pixels they cover, as SwiftShader charges
+// by the pixel: a textured one costs about four times a plain one. Reads the vertex positions
+// from the buffers the page hands WebGL (the renderer's vertices are in canvas pixels).
+function countFill() {
+  const fresh = () => ({ draws: 0, pixels: 0, byKind: {} });
+  const frames = { now: fresh(), last: null, sum: fresh(), counted: 0 };
+  const add = (into, kind, draws, px) => {
+    into.draws += draws;
+    into.pixels += px;
+    const k = (into.byKind[kind] ??= { draws: 0, pixels: 0 });
+    k.draws += draws;
+    k.pixels += px;
+  };
+  const raf = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (cb) => raf((t) => {
+    if (frames.now.draws > 0) {
+      frames.now.pixels = Math.round(frames.now.pixels);
+      for (const k of Object.values(frames.now.byKind)) k.pixels = Math.round(k.pixels);
+      for (const [kind, k] of Object.entries(frames.now.byKind)) add(frames.sum, kind, k.draws, k.pixels);
+      frames.counted += 1;
+      frames.last = frames.now;
+      frames.now = fresh();
+    }
+    cb(t);
+  });
+  // The frame drawn last, and the sum over the frames so far.
+  window.fillCount = () => JSON.parse(JSON.stringify({
+    last: frames.now.draws ? frames.now : frames.last, sum: frames.sum, frames: frames.counted }));
+  // The area of a triangle's part inside the W x H canvas (the rest is never filled).
+  const clippedArea = (poly, W, H) => {
+    for (const [axis, edge, keep] of [[0, 0, 1], [0, W, -1], [1, 0, 1], [1, H, -1]]) {
+      const out = [];
+      for (let i = 0; i < poly.length; ++i) {
+        const p = poly[i], q = poly[(i + 1) % poly.length];
+        const pin = (p[axis] - edge) * keep >= 0, qin = (q[axis] - edge) * keep >= 0;
+        if (pin) out.push(p);
+        if (pin !== qin) {
+          const t = (edge - p[axis]) / (q[axis] - p[axis]);
+          out.push([p[0] + t * (q[0] - p[0]), p[1] + t * (q[1] - p[1])]);
+        }
+      }
+      poly = out;
+      if (poly.length < 3) return 0;
+    }
+    let a = 0;
+    for (let i = 0; i < poly.length; ++i) {
+      const p = poly[i], q = poly[(i + 1) % poly.length];
+      a += p[0] * q[1] - q[0] * p[1];
+    }
+    return Math.abs(a) / 2;
+  };
+  for (const Gl of [WebGLRenderingContext, window.WebGL2RenderingContext].filter(Boolean)) {
+    const P = Gl.prototype;
+    const st = new WeakMap();
+    const of = (gl) => {
+      let s = st.get(gl);
+      if (!s) st.set(gl, (s = { gl, bytes: new Map(), array: null, attribs: [], enabled: new Set(),
+        texture: null, sizes: new Map(), fbo: null, blend: false, names: new Map() }));
+      return s;
+    };
+    const wrap = (name, fn) => {
+      const orig = P[name];
+      P[name] = function (...a) { fn.call(this, of(this), ...a); return orig.apply(this, a); };
+    };
+    const bytesOf = (data, offset = 0, length) => {
+      if (!ArrayBuffer.isView(data)) return data instanceof ArrayBuffer ? new Uint8Array(data.slice(0)) : null;
+      const per = data.BYTES_PER_ELEMENT ?? 1;
+      const n = length !== undefined ? length : data.length - offset;
+      return new Uint8Array(data.buffer, data.byteOffset + offset * per, n * per).slice();
+    };
+    wrap("bindBuffer", (s, target, b) => { if (target === 0x8892) s.array = b; });
+    wrap("bufferData", (s, target, data, usage, offset, length) => {
+      if (target === 0x8892 && s.array && typeof data !== "number") s.bytes.set(s.array, bytesOf(data, offset, length));
+    });
+    wrap("bufferSubData", (s, target, at, data, offset, length) => {
+      const into = s.bytes.get(s.array);
+      const b = target === 0x8892 && into ? bytesOf(data, offset, length) : null;
+      if (b && at + b.length <= into.length) into.set(b, at);
+    });
+    wrap("vertexAttribPointer", (s, index, size, type, norm, stride, offset) => {
+      s.attribs[index] = { buffer: s.array, size, type, stride, offset };
+    });
+    wrap("enableVertexAttribArray", (s, i) => s.enabled.add(i));
+    wrap("disableVertexAttribArray", (s, i) => s.enabled.delete(i));
+    wrap("bindAttribLocation", (s, program, index, name) => s.names.set(name, index));
+    wrap("bindTexture", (s, target, t) => { if (target === 0x0DE1) s.texture = t; });
+    wrap("texImage2D", (s, target, level, fmt, w, h) => {
+      if (level === 0 && s.texture && typeof w === "number" && typeof h === "number")
+        s.sizes.set(s.texture, `${w}x${h} #${s.sizes.size + 1}`);
+    });
+    wrap("bindFramebuffer", (s, target, f) => { s.fbo = f; });
+    wrap("enable", (s, cap) => { if (cap === 0x0BE2) s.blend = true; });
+    wrap("disable", (s, cap) => { if (cap === 0x0BE2) s.blend = false; });
+    wrap("drawArrays", (s, mode, first, count) => {
+      if (s.fbo) return;  // into a texture, not the canvas
+      const pos = s.attribs[s.names.get("a_position") ?? 0];
+      const bytes = pos && s.bytes.get(pos.buffer);
+      if (!bytes || pos.type !== 0x1406) return;
+      const view = new DataView(bytes.buffer);
+      const stride = pos.stride || 8;
+      const at = (i) => [view.getFloat32(pos.offset + i * stride, true), view.getFloat32(pos.offset + i * stride + 4, true)];
+      const W = s.gl.drawingBufferWidth, H = s.gl.drawingBufferHeight;
+      let px = 0;
+      const tri = (i, j, k) => { px += clippedArea([at(i), at(j), at(k)], W, H); };
+      if (mode === 4) for (let i = first; i + 2 < first + count; i += 3) tri(i, i + 1, i + 2);
+      else if (mode === 5) for (let i = first; i + 2 < first + count; ++i) tri(i, i + 1, i + 2);
+      else if (mode === 6) for (let i = first + 1; i + 1 < first + count; ++i) tri(first, i, i + 1);
+      else return;
+      const textured = s.enabled.has(s.names.get("a_texCoord") ?? 2);
+      const kind = (textured ? `texture ${s.sizes.get(s.texture) ?? "?"}` : "plain") + (s.blend ? ", blended" : ", opaque");
+      add(frames.now, kind, 1, px);
+      (frames.now.each ??= []).push([kind, count, Math.round(px)]);
+    });
+  }
+}
+
+// The mean frame's fill between two of the page's counts.
+function meanFill(a, b) {
+  const n = Math.max(b.frames - a.frames, 1);
+  const per = (x, y) => +((x - (y ?? 0)) / n).toFixed(1);
+  return { frames: b.frames - a.frames, draws: per(b.sum.draws, a.sum.draws),
+    pixels: Math.round(per(b.sum.pixels, a.sum.pixels)),
+    byKind: Object.fromEntries(Object.entries(b.sum.byKind).map(([k, v]) =>
+      [k, { draws: per(v.draws, a.sum.byKind[k]?.draws), pixels: Math.round(per(v.pixels, a.sum.byKind[k]?.pixels)) }])) };
+}
 
 // Pixels of two PNG pictures that differ, compared in the browser (it decodes them).
 async function comparePictures(page, a, b) {
@@ -78,6 +207,7 @@ try {
     return route.fulfill({ path: join(site, name), contentType: types[extname(name)] });
   });
   const page = browser.pages()[0] ?? (await browser.newPage());
+  if (env.PERF_COUNT === "1") await page.addInitScript(countFill);
   const errors = [];
   page.on("pageerror", (e) => errors.push(String(e)));
   const query = fixedFrames > 0 ? `?frames=${fixedFrames}` : "";
@@ -103,6 +233,7 @@ try {
     const shot = await page.screenshot();
     const s = await state();
     const out = { frames: s.frames, units: s.units, enemies: s.enemies, webgl: gl, attributes };
+    if (env.PERF_COUNT === "1") out.fill = (await page.evaluate(() => window.fillCount())).last;
     if (env.PERF_SHOT) {
       writeFileSync(env.PERF_SHOT, shot);
       out.picture = env.PERF_SHOT;
@@ -114,18 +245,21 @@ try {
   } else {
     await page.waitForTimeout(Number(warm) * 1000);
     const a = await state();
+    const fillA = env.PERF_COUNT === "1" && (await page.evaluate(() => window.fillCount()));
     await page.waitForTimeout(Number(seconds) * 1000);
     const b = await state();
     if (env.PERF_SHOT) await page.screenshot({ path: env.PERF_SHOT });
     if (errors.length) throw new Error(errors.join("; "));
     const frames = b.frames - a.frames;
     const ms = b.t - a.t;
+    const fill = fillA && meanFill(fillA, await page.evaluate(() => window.fillCount()));
     console.log(JSON.stringify({
       fps: +(frames * 1000 / ms).toFixed(1),
       frames, seconds: +(ms / 1000).toFixed(1),
       ourFrameMs: +((b.busyMs - a.busyMs) / Math.max(frames, 1)).toFixed(2),
       units: [a.units, b.units], enemies: [a.enemies, b.enemies], webgl: gl, attributes,
       switches: args.filter((s) => /^--(use-|enable-|disable-gpu)/.test(s)),
+      ...(fill ? { fill } : {}),
     }));
   }
 } finally {

@@ -142,20 +142,72 @@ void Painter::roundedRect(const PixelRect& r, float radius, Color c) {
     }
     if (c.a <= 0) return;
     const int w = static_cast<int>(std::lround(r.w)), h = static_cast<int>(std::lround(r.h));
-    const int rad = static_cast<int>(std::lround(radius));
-    if (w < 4 || h < 4 || w > 2048 || h > 2048) {
+    const Slot* box = cachedBox(w, h, static_cast<int>(std::lround(radius)));
+    if (!box) {
         roundedRectGeometry(r, radius, c);
         return;
     }
+    copySlot(*box, c, PixelRect{r.x, r.y, static_cast<float>(w), static_cast<float>(h)});
+}
+
+void Painter::roundedRectUnder(const PixelRect& under, Color underColour, const PixelRect& over,
+                               Color overColour, float radius) {
+    const float fit = std::min({radius, under.w / 2, under.h / 2});
+    const int w = static_cast<int>(std::lround(under.w)),
+              h = static_cast<int>(std::lround(under.h));
+    const int rad = static_cast<int>(std::lround(fit));
+    const Slot* box = under.w == over.w && under.h == over.h && fit >= 1.5f && underColour.a > 0 &&
+                              toSdl(overColour).a == 255
+                          ? cachedBox(w, h, rad)
+                          : nullptr;
+    if (!box) {
+        roundedRect(under, radius, underColour);
+        roundedRect(over, radius, overColour);
+        return;
+    }
+    // `over`'s rows clear of its corners are opaque from side to side on the page. A pixel whose
+    // centre lies far enough inside them that both texels filtering mixes for it are opaque
+    // shows `over`'s colour alone, so `under` is left out there: the rest of it is copied in up
+    // to four parts that meet on texel edges and so tile it as the whole copy would.
+    const float holeX0 = over.x + 0.5f, holeX1 = over.x + static_cast<float>(w) - 0.5f;
+    const float holeY0 = over.y + static_cast<float>(rad) + 0.5f,
+                holeY1 = over.y + static_cast<float>(h - rad) - 0.5f;
+    auto texel = [](float v, int most, bool up) {
+        return std::clamp(static_cast<int>(up ? std::ceil(v) : std::floor(v)), 0, most);
+    };
+    const int c0 = texel(holeX0 - under.x, w, true), c1 = texel(holeX1 - under.x, w, false);
+    const int r0 = texel(holeY0 - under.y, h, true), r1 = texel(holeY1 - under.y, h, false);
+    if (c0 >= c1 || r0 >= r1) {
+        copySlot(*box, underColour,
+                 PixelRect{under.x, under.y, static_cast<float>(w), static_cast<float>(h)});
+    } else {
+        const SDL_Color s = toSdl(underColour);
+        SDL_SetTextureColorMod(page_, s.r, s.g, s.b);
+        SDL_SetTextureAlphaMod(page_, s.a);
+        auto part = [&](int x, int y, int pw, int ph) {
+            if (pw <= 0 || ph <= 0) return;
+            const SDL_Rect src{box->x + x, box->y + y, pw, ph};
+            const SDL_FRect dst{under.x + static_cast<float>(x), under.y + static_cast<float>(y),
+                                static_cast<float>(pw), static_cast<float>(ph)};
+            SDL_RenderCopyF(renderer_, page_, &src, &dst);
+        };
+        part(0, 0, w, r0);
+        part(0, r0, c0, r1 - r0);
+        part(c1, r0, w - c1, r1 - r0);
+        part(0, r1, w, h - r1);
+    }
+    copySlot(*box, overColour,
+             PixelRect{over.x, over.y, static_cast<float>(w), static_cast<float>(h)});
+}
+
+const Painter::Slot* Painter::cachedBox(int w, int h, int rad) {
+    if (w < 4 || h < 4 || w > 2048 || h > 2048) return nullptr;
     const long long key =
         (static_cast<long long>(w) << 32) | (static_cast<long long>(h) << 12) | rad;
     auto it = shapes_.find(key);
     if (it == shapes_.end()) {
         Slot slot;
-        if (!place(w, h, &slot)) {
-            roundedRectGeometry(r, radius, c);
-            return;
-        }
+        if (!place(w, h, &slot)) return nullptr;
         {
             const SDL_Rect area{slot.x, slot.y, w, h};
             const OntoTexture onto(renderer_, page_, &area);
@@ -165,15 +217,21 @@ void Painter::roundedRect(const PixelRect& r, float radius, Color c) {
         }
         it = shapes_.emplace(key, slot).first;
     }
-    copySlot(it->second, c, PixelRect{r.x, r.y, static_cast<float>(w), static_cast<float>(h)});
+    return &it->second;
 }
 
 void Painter::copySlot(const Slot& slot, Color c, const PixelRect& to) {
-    const SDL_FRect dst{to.x, to.y, to.w, to.h};
+    const int kept = slot.w - slot.left - slot.right, keptH = slot.h - slot.top - slot.bottom;
+    if (kept <= 0 || keptH <= 0) return;  // nothing but margin
+    // The kept part lands where it sat in the whole, at the same scale.
+    const float sx = to.w / static_cast<float>(slot.w), sy = to.h / static_cast<float>(slot.h);
+    const SDL_FRect dst{to.x + static_cast<float>(slot.left) * sx,
+                        to.y + static_cast<float>(slot.top) * sy, static_cast<float>(kept) * sx,
+                        static_cast<float>(keptH) * sy};
     const SDL_Color s = toSdl(c);
     SDL_SetTextureColorMod(page_, s.r, s.g, s.b);
     SDL_SetTextureAlphaMod(page_, s.a);
-    const SDL_Rect src{slot.x, slot.y, slot.w, slot.h};
+    const SDL_Rect src{slot.x, slot.y, kept, keptH};
     SDL_RenderCopyF(renderer_, page_, &src, &dst);
 }
 
@@ -415,6 +473,34 @@ TTF_Font* Painter::font(int pixelSize, bool bold) {
     return f;
 }
 
+Painter::Slot Painter::inkOf(const SDL_Surface& argb) {
+    // The box of the pixels with any alpha, and one clear pixel round it (within the label) so
+    // that filtering at the ink's rim still mixes in the same clear pixels as before.
+    int left = argb.w, right = -1, top = argb.h, bottom = -1;
+    for (int y = 0; y < argb.h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb.pixels) +
+                                                          y * argb.pitch);
+        for (int x = 0; x < argb.w; ++x) {
+            if ((row[x] & 0xff000000u) == 0) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    Slot ink{0, 0, argb.w, argb.h, true};
+    if (right < 0) {
+        ink.left = argb.w;
+        ink.top = argb.h;
+        return ink;
+    }
+    ink.left = std::max(0, left - 1);
+    ink.top = std::max(0, top - 1);
+    ink.right = std::max(0, argb.w - 2 - right);
+    ink.bottom = std::max(0, argb.h - 2 - bottom);
+    return ink;
+}
+
 const Painter::Slot* Painter::cachedText(const std::string& text, int pixelSize, bool bold) {
     auto& ofSize = texts_[bold ? -pixelSize : pixelSize];
     if (auto it = ofSize.find(text); it != ofSize.end())
@@ -424,10 +510,25 @@ const Painter::Slot* Painter::cachedText(const std::string& text, int pixelSize,
         if (SDL_Surface* s =
                 TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255})) {
             SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-            if (argb && place(argb->w, argb->h, &slot)) {
-                const SDL_Rect area{slot.x, slot.y, slot.w, slot.h};
-                if (SDL_UpdateTexture(page_, &area, argb->pixels, argb->pitch) != 0)
-                    slot.ok = false;
+            if (argb) {
+                const Slot ink = inkOf(*argb);
+                const int w = argb->w - ink.left - ink.right, h = argb->h - ink.top - ink.bottom;
+                if (w <= 0 || h <= 0) {
+                    slot = ink;  // all margin: measured, never drawn
+                } else if (place(w, h, &slot)) {
+                    const auto* from = static_cast<const Uint8*>(argb->pixels) +
+                                       ink.top * argb->pitch + ink.left * 4;
+                    const SDL_Rect area{slot.x, slot.y, w, h};
+                    slot = {slot.x,
+                            slot.y,
+                            argb->w,
+                            argb->h,
+                            SDL_UpdateTexture(page_, &area, from, argb->pitch) == 0,
+                            ink.left,
+                            ink.top,
+                            ink.right,
+                            ink.bottom};
+                }
             }
             if (argb) SDL_FreeSurface(argb);
             SDL_FreeSurface(s);

@@ -21,6 +21,7 @@ struct SDL_Texture;
 struct SDL_Rect;
 struct SDL_Vertex;
 struct SDL_Color;
+struct SDL_Surface;
 typedef struct _TTF_Font TTF_Font;
 
 namespace village {
@@ -44,6 +45,11 @@ class Painter {
     void fillRect(const PixelRect& r, Color c);
     void outlineRect(const PixelRect& r, Color c, float thickness);
     void roundedRect(const PixelRect& r, float radius, Color c);
+    // Two boxes of one size and corner, `over` drawn on top of `under` (a button's face on its
+    // edge): the same picture as drawing both, but where an opaque `over` hides `under` entirely,
+    // `under` is not drawn (a hidden pixel costs a fill-bound renderer as much as a seen one).
+    void roundedRectUnder(const PixelRect& under, Color underColour, const PixelRect& over,
+                          Color overColour, float radius);
     // The same shaped anew, not from the cache (for painting into textures).
     void roundedRectGeometry(const PixelRect& r, float radius, Color c);
     void circle(Vec2 center, float radius, Color c);
@@ -82,13 +88,22 @@ class Painter {
   private:
     // A place on the label page; every label and box shares one texture, so the interface is
     // a few batches for the renderer. A full page is wiped and refilled as things are drawn.
+    // A label keeps only its ink on the page: the rows and columns of transparent margin
+    // around it (`left` .. `bottom`) are counted in its size but neither stored nor drawn, since
+    // a clear pixel changes nothing under it and filling it costs a fill-bound renderer as much
+    // as an inked one.
     struct Slot {
         int x = 0, y = 0, w = 0, h = 0;
         bool ok = false;
+        int left = 0, top = 0, right = 0, bottom = 0;
     };
     static constexpr int kPageSize = 2048;
     TTF_Font* font(int pixelSize, bool bold);
     const Slot* cachedText(const std::string& text, int pixelSize, bool bold);
+    // The white box of that size and corner on the page; null when it does not fit there.
+    const Slot* cachedBox(int w, int h, int radius);
+    // A label's size, and its margin of clear pixels less one on each side.
+    static Slot inkOf(const SDL_Surface& argb);
     bool place(int w, int h, Slot* out, bool fromBottom = false);
     void wipePage();
     void copySlot(const Slot& slot, Color c, const PixelRect& dst);

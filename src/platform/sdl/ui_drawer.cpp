@@ -241,9 +241,9 @@ void UiDrawer::drawButton(const Button& button, const PixelRect& r, bool hasPict
     if (!hasPicture) {
         const float radius = std::min(r.h * 0.25f, 22 * scale);
         const float lift = down ? 0 : 6 * scale;
-        painter_.roundedRect({r.x, r.y + lift, r.w, r.h - lift}, radius, kButtonEdge);
-        painter_.roundedRect({r.x, r.y + (down ? 4 * scale : 0), r.w, r.h - lift}, radius,
-                             down ? shade(kButtonFace, 0.85f) : kButtonFace);
+        painter_.roundedRectUnder({r.x, r.y + lift, r.w, r.h - lift}, kButtonEdge,
+                                  {r.x, r.y + (down ? 4 * scale : 0), r.w, r.h - lift},
+                                  down ? shade(kButtonFace, 0.85f) : kButtonFace, radius);
     } else if (down) {
         painter_.roundedRect(r, 14 * scale, {0, 0, 0, 0.25f});
     }

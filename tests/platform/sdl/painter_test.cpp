@@ -2,11 +2,17 @@
 #include "platform/sdl/painter.h"
 
 #include <SDL.h>
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "platform/sdl/font_finder.h"
 
 // Sanitizer builds: the OpenGL driver keeps some allocations until the process ends; it stays
 // loaded (see below), so they are known by its libraries' names.
@@ -18,7 +24,8 @@ namespace village {
 namespace {
 
 TEST(PainterTest, ALineLongerThanAnAtlasPageIsStillDrawnInsideItsBox) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1900, 120, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, 1900, 120, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     ASSERT_TRUE(renderer) << SDL_GetError();
     {
@@ -51,27 +58,49 @@ TEST(PainterTest, ALineLongerThanAnAtlasPageIsStillDrawnInsideItsBox) {
     SDL_FreeSurface(surface);
 }
 
+// A hidden graphics renderer (the display-less GL driver), or none: the test is then skipped.
+struct GlRenderer {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::string why;
+    GlRenderer(int w, int h) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+        // The GL library is kept loaded to the end, as the game keeps it: unloading it with the
+        // window would leave the driver's own allocations to nobody.
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || SDL_GL_LoadLibrary(nullptr) != 0) {
+            why = SDL_GetError();
+            return;
+        }
+        window = SDL_CreateWindow("painter", 0, 0, w, h, SDL_WINDOW_HIDDEN);
+        renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+        SDL_RendererInfo info{};
+        if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0 ||
+            (info.flags & SDL_RENDERER_SOFTWARE)) {
+            why = "no graphics renderer here";
+            if (renderer) SDL_DestroyRenderer(renderer);
+            renderer = nullptr;
+        }
+    }
+    ~GlRenderer() {
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+    }
+    std::vector<std::uint32_t> pixels(int w, int h) const {
+        std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * h);
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), w * 4);
+        return out;
+    }
+};
+
 // On a graphics renderer the painter draws fills, shapes and other textures' pictures from its
 // one page; the picture must not change by a pixel. The pictures here sit at a texture's edge
 // and in its middle, drawn scaled at fractional places, where filtering reads their rims.
 TEST(PainterTest, DrawingFromOnePageLeavesThePictureAsItWas) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
-    // Kept loaded to the end, as the game keeps it: unloading it with the window would leave
-    // the driver's own allocations to nobody.
-    if (SDL_GL_LoadLibrary(nullptr) != 0) GTEST_SKIP() << SDL_GetError();
     constexpr int kW = 320, kH = 200;
-    SDL_Window* window = SDL_CreateWindow("painter", 0, 0, kW, kH, SDL_WINDOW_HIDDEN);
-    SDL_Renderer* renderer =
-        window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-    SDL_RendererInfo info{};
-    if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0 ||
-        (info.flags & SDL_RENDERER_SOFTWARE)) {
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (window) SDL_DestroyWindow(window);
-        GTEST_SKIP() << "no graphics renderer here";
-    }
+    const GlRenderer gl(kW, kH);
+    if (!gl.renderer) GTEST_SKIP() << gl.why;
+    SDL_Renderer* renderer = gl.renderer;
     // A picture texture: a soft-edged blob in the top-left corner and a striped box inside.
     SDL_Texture* art =
         SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 64, 64);
@@ -107,9 +136,7 @@ TEST(PainterTest, DrawingFromOnePageLeavesThePictureAsItWas) {
                   {1, 0.6f, 0.6f, 0.8f});
         p.text("Wood 200", 22, {1, 1, 0.8f, 1}, {150, 160, 160, 30}, TextAlign::Center);
         p.endFrame();
-        std::vector<std::uint32_t> pixels(kW * kH);
-        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), kW * 4);
-        return pixels;
+        return gl.pixels(kW, kH);
     };
     {
         Painter apart(renderer);
@@ -129,8 +156,102 @@ TEST(PainterTest, DrawingFromOnePageLeavesThePictureAsItWas) {
         EXPECT_GT(lit, kW * kH / 4);
     }
     SDL_DestroyTexture(art);
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
+}
+
+// Pixels that differ by more than `slack` in a channel, and the largest difference.
+std::pair<int, int> compare(const std::vector<std::uint32_t>& a,
+                            const std::vector<std::uint32_t>& b, int slack) {
+    int differ = 0, most = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        int d = 0;
+        for (int shift : {0, 8, 16}) {
+            d = std::max(d, std::abs(static_cast<int>((a[i] >> shift) & 0xff) -
+                                     static_cast<int>((b[i] >> shift) & 0xff)));
+        }
+        differ += d > slack;
+        most = std::max(most, d);
+    }
+    return {differ, most};
+}
+
+// What the painter leaves out to fill fewer pixels must not change the picture: a button's edge
+// where its opaque face hides it (raised and pressed, at fractional places), and a label's
+// clear margin. The label is set against the same label copied whole from the font's own
+// rendering; the renderer may round the texture position of a smaller copy to the other side
+// of a filtering step at a few pixels, hence one level of slack there.
+TEST(PainterTest, WhatIsLeftOutUnseenLeavesThePictureAsItWas) {
+    constexpr int kW = 320, kH = 160;
+    const GlRenderer gl(kW, kH);
+    if (!gl.renderer) GTEST_SKIP() << gl.why;
+    SDL_Renderer* renderer = gl.renderer;
+    Painter painter(renderer);
+    const Color edge{0.45f, 0.25f, 0.08f, 1}, face{0.93f, 0.62f, 0.24f, 1};
+    auto buttons = [&](bool stacked) {
+        SDL_SetRenderDrawColor(renderer, 40, 120, 60, 255);
+        SDL_RenderClear(renderer);
+        struct Case {
+            PixelRect under, over;
+            float radius;
+        };
+        const Case cases[] = {
+            {{10.3f, 14.6f, 120, 70}, {10.3f, 10.6f, 120, 70}, 15},  // raised: the lip below
+            {{150.7f, 10.2f, 90, 50}, {150.7f, 12.9f, 90, 50}, 12},  // pressed: face moved down
+            {{250.5f, 20.5f, 50, 30}, {252.5f, 24.5f, 50, 30}, 8},   // moved both ways
+            {{20.2f, 100.4f, 60, 10}, {20.2f, 103.4f, 60, 10}, 5},   // too thin to leave any out
+        };
+        for (const Case& c : cases) {
+            if (stacked) {
+                painter.roundedRectUnder(c.under, edge, c.over, face, c.radius);
+            } else {
+                painter.roundedRect(c.under, c.radius, edge);
+                painter.roundedRect(c.over, c.radius, face);
+            }
+        }
+        painter.endFrame();
+        return gl.pixels(kW, kH);
+    };
+    const std::vector<std::uint32_t> apart = buttons(false);
+    const auto [differ, most] = compare(buttons(true), apart, 0);
+    EXPECT_EQ(differ, 0) << "by up to " << most;
+    EXPECT_GT(compare(apart, std::vector<std::uint32_t>(apart.size(), apart[0]), 0).first, 10000)
+        << "nothing was drawn";
+
+    const std::string fontPath = findFont(true);
+    TTF_Font* font = fontPath.empty() ? nullptr : TTF_OpenFont(fontPath.c_str(), 22);
+    if (!font) GTEST_SKIP() << "no font";
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, "-25", SDL_Color{255, 255, 255, 255});
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_Texture* whole = SDL_CreateTextureFromSurface(renderer, argb);
+    ASSERT_TRUE(whole) << SDL_GetError();
+    SDL_SetTextureBlendMode(whole, SDL_BLENDMODE_BLEND);
+    const float w = static_cast<float>(argb->w), h = static_cast<float>(argb->h);
+    EXPECT_EQ(painter.textWidth("-25", 22), w) << "a label measures its margin too";
+    const Color ink{1, 0.9f, 0.2f, 0.8f};
+    const SDL_Color tint = toSdl(ink);
+    SDL_SetTextureColorMod(whole, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(whole, tint.a);
+    const SDL_FRect places[] = {
+        {20.4f, 30.7f, w, h}, {200, 90, w, h}, {100.3f, 80.2f, w * 0.8f, h * 0.8f}};
+    auto labels = [&](bool fromPainter) {
+        SDL_SetRenderDrawColor(renderer, 40, 120, 60, 255);
+        SDL_RenderClear(renderer);
+        for (const SDL_FRect& at : places) {
+            if (fromPainter)
+                painter.text("-25", 22, ink, {at.x, at.y, at.w, at.h}, TextAlign::Left);
+            else
+                SDL_RenderCopyF(renderer, whole, nullptr, &at);
+        }
+        if (fromPainter) painter.text(" ", 22, ink, {0, 0, 60, 40}, TextAlign::Left);  // no ink
+        painter.endFrame();
+        return gl.pixels(kW, kH);
+    };
+    const std::vector<std::uint32_t> copiedWhole = labels(false);
+    const auto [labelsDiffer, byMost] = compare(labels(true), copiedWhole, 1);
+    EXPECT_EQ(labelsDiffer, 0) << "by up to " << byMost;
+    SDL_DestroyTexture(whole);
+    SDL_FreeSurface(argb);
+    SDL_FreeSurface(rendered);
+    TTF_CloseFont(font);
 }
 
 }  // namespace
