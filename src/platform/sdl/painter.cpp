@@ -9,6 +9,7 @@
 
 #include "platform/base/debug_log.h"
 #include "platform/sdl/font_finder.h"
+#include "platform/sdl/viewport_clip.h"
 
 namespace village {
 
@@ -232,7 +233,7 @@ void Painter::copySlot(const Slot& slot, Color c, const PixelRect& to) {
     SDL_SetTextureColorMod(page_, s.r, s.g, s.b);
     SDL_SetTextureAlphaMod(page_, s.a);
     const SDL_Rect src{slot.x, slot.y, kept, keptH};
-    SDL_RenderCopyF(renderer_, page_, &src, &dst);
+    copyInView(renderer_, page_, src, dst);
 }
 
 bool Painter::drawsFromPage() const {

@@ -12,6 +12,7 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/engine.h"
 #include "platform/sdl/painter.h"
+#include "platform/sdl/viewport_clip.h"
 #include "platform/ui/slider.h"
 
 namespace village {
@@ -236,7 +237,7 @@ void SpriteDrawer::drawBanded(const Texture& t, const Place& place, const SDL_FR
         const SDL_Rect src{place.x, place.y + from, t.w, to - from};
         const SDL_FRect part{dst.x, dst.y + static_cast<float>(from) * k, dst.w,
                              static_cast<float>(to - from) * k};
-        SDL_RenderCopyF(r, place.texture, &src, &part);
+        copyInView(r, place.texture, src, part);
     };
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     int done = 0;
@@ -250,7 +251,7 @@ void SpriteDrawer::drawBanded(const Texture& t, const Place& place, const SDL_FR
         SDL_SetRenderDrawColor(r, channel(16, 0), channel(8, 1), channel(0, 2), 255);
         const SDL_FRect plain{dst.x, dst.y + static_cast<float>(from) * k, dst.w,
                               static_cast<float>(to - from) * k};
-        SDL_RenderFillRectF(r, &plain);
+        fillInView(r, plain);
         done = to;
     }
     copyRows(done, t.h);
@@ -416,13 +417,13 @@ void SpriteDrawer::drawSprite(const Texture& t, const Placed& at, bool flipX, Co
     if (!turned && !mirrorY && !t.bands.empty() && (recipe.opaque || tint.a >= 1)) {
         drawBanded(t, place, dst, tint);
     } else if (!turned && !mirrorY) {
-        SDL_RenderCopyF(painter_.renderer(), place.texture, &src, &dst);
+        copyInView(painter_.renderer(), place.texture, src, dst);
     } else {
         const SDL_FPoint pivot{px, py};
         const int flip =
             mirrorY && !useMirror ? (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | SDL_FLIP_VERTICAL : 0;
-        SDL_RenderCopyExF(painter_.renderer(), place.texture, &src, &dst, angle, &pivot,
-                          static_cast<SDL_RendererFlip>(flip));
+        copyInView(painter_.renderer(), place.texture, src, dst, angle, pivot,
+                   static_cast<SDL_RendererFlip>(flip));
     }
     ++drawn_;
 }
