@@ -61,19 +61,88 @@ void hitFeedback::update() {
 }
 
 void hitFeedback::struck(health& life, float damage, float now) {
-    std::vector<SpriteRenderer*> parts;
-    life.gameObject().getComponentsInChildren(parts);
-    for (SpriteRenderer* r : parts) {
-        auto it = flashes_.find(r);
-        if (it != flashes_.end() && it->second.part.get() == r) {
-            it->second.until = now + kFlashSeconds;  // struck again: the same red lasts longer
+    const GameObject& figure = life.gameObject();
+    Figure* f = nullptr;
+    for (Figure& g : red_.figures) {
+        if (g.figure == &figure) {
+            f = &g;
+            break;
+        }
+    }
+    if (!f) f = &red_.figures.emplace_back(Figure{&figure, now, {}});
+    std::vector<std::unique_ptr<Branch>>& before = red_.before;
+    before.clear();
+    before.swap(f->branches);
+    auto own = std::make_unique<Branch>();
+    for (const auto& b : figure.behaviours()) {
+        if (auto* r = kindCast<SpriteRenderer>(b.get())) take(*own, *r);
+    }
+    f->branches.push_back(std::move(own));
+    // Children keep their order while others come and go, so each is looked for after the last
+    // one found.
+    std::size_t next = 1;
+    for (GameObject* child : figure.transform().children()) {
+        std::unique_ptr<Branch>* same = nullptr;
+        for (std::size_t k = next; k < before.size(); ++k) {
+            if (before[k] && before[k]->root == child) {
+                same = &before[k];
+                next = k + 1;
+                break;
+            }
+        }
+        if (same && (*same)->whole && (*same)->tree == child->treeStamp()) {
+            f->branches.push_back(std::move(*same));
             continue;
         }
-        flashes_.insert_or_assign(r, Flash{r, r->color, now + kFlashSeconds});
-        r->color = {r->color.r * kStruck.r, r->color.g * kStruck.g, r->color.b * kStruck.b,
-                    r->color.a};
+        auto fresh = std::make_unique<Branch>();
+        fresh->root = child;
+        fresh->tree = child->treeStamp();
+        found_.clear();
+        child->getComponentsInChildren(found_);
+        for (SpriteRenderer* r : found_) take(*fresh, *r);
+        f->branches.push_back(std::move(fresh));
     }
+    // What is no longer found keeps the time it had.
+    for (std::unique_ptr<Branch>& b : before) {
+        if (!b) continue;
+        b->until = f->until;
+        red_.left.push_back(std::move(b));
+    }
+    before.clear();
+    f->until = now + kFlashSeconds;  // struck again: the same red lasts longer
     showNumber(life, damage, now);
+}
+
+void hitFeedback::take(Branch& b, SpriteRenderer& r) {
+    const std::size_t index = b.parts.size();
+    auto [it, fresh] = red_.holding.try_emplace(&r);
+    if (!fresh) {
+        Branch* from = it->second.branch;
+        Part& held = from->parts[it->second.index];
+        if (held.part.get() == &r) {
+            // Red already: it keeps the colour it had before it first went red.
+            b.parts.push_back(std::move(held));
+            held.key = nullptr;
+            held.part.reset();
+            from->whole = false;
+            it->second = {&b, index};
+            return;
+        }
+    }
+    b.parts.push_back({&r, &r, r.color});
+    r.color = {r.color.r * kStruck.r, r.color.g * kStruck.g, r.color.b * kStruck.b, r.color.a};
+    it->second = {&b, index};
+}
+
+void hitFeedback::fade(Branch& b) {
+    for (std::size_t k = 0; k < b.parts.size(); ++k) {
+        const Part& p = b.parts[k];
+        if (!p.key) continue;
+        if (SpriteRenderer* r = p.part.get()) r->color = p.rest;
+        if (auto h = red_.holding.find(p.key);
+            h != red_.holding.end() && h->second.branch == &b && h->second.index == k)
+            red_.holding.erase(h);
+    }
 }
 
 void hitFeedback::showNumber(const health& life, float damage, float now) {
@@ -122,14 +191,24 @@ void hitFeedback::showNumber(const health& life, float damage, float now) {
 }
 
 void hitFeedback::animate(float now) {
-    for (auto it = flashes_.begin(); it != flashes_.end();) {
-        SpriteRenderer* r = it->second.part.get();
-        if (!r || now >= it->second.until) {
-            if (r) r->color = it->second.rest;
-            it = flashes_.erase(it);
-        } else {
-            ++it;
+    for (std::size_t i = 0; i < red_.figures.size();) {
+        Figure& f = red_.figures[i];
+        if (now < f.until) {
+            ++i;
+            continue;
         }
+        for (auto& b : f.branches) fade(*b);
+        if (&f != &red_.figures.back()) f = std::move(red_.figures.back());
+        red_.figures.pop_back();
+    }
+    for (std::size_t i = 0; i < red_.left.size();) {
+        if (now < red_.left[i]->until) {
+            ++i;
+            continue;
+        }
+        fade(*red_.left[i]);
+        if (i + 1 != red_.left.size()) red_.left[i] = std::move(red_.left.back());
+        red_.left.pop_back();
     }
     if (std::none_of(numbers_.begin(), numbers_.end(), [](const Number& n) {
             const Text* t = n.label.get();

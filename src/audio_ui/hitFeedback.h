@@ -3,8 +3,10 @@
 // it as a number that fades. It watches the health of every shown unit and home rather than
 // being told, so no combat rule knows it is there; with no window it only costs the watching.
 
-#include <unordered_map>
 #include <array>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/scene/behaviour.h"
@@ -38,10 +40,31 @@ class hitFeedback : public Behaviour {
         Ref<health> life;
         float last = 0;
     };
-    struct Flash {
+    struct Part {
+        const SpriteRenderer* key = nullptr;  // null once another branch has taken the part over
         Ref<SpriteRenderer> part;
-        Color rest;
+        Color rest;  // the colour it goes back to
+    };
+    // The red parts one look found on a struck figure itself, or below one of its children.
+    // While that child's tree stands still and none of them has gone over to another branch, the
+    // next strike would find exactly these again: it leaves them alone, and a figure with many
+    // arrows stuck in it, struck over and over, costs a glance at each arrow rather than a walk.
+    struct Branch {
+        const GameObject* root = nullptr;  // the child looked below; null: the figure's own parts
+        std::uint64_t tree = 0;            // the child's tree stamp then
+        bool whole = true;                 // every part found then is still held here
+        float until = 0;                   // once no figure holds it
+        std::vector<Part> parts;
+    };
+    // A struck figure's branches, in the order of its children, red until `until`.
+    struct Figure {
+        const GameObject* figure = nullptr;
         float until = 0;
+        std::vector<std::unique_ptr<Branch>> branches;
+    };
+    struct Holder {
+        Branch* branch = nullptr;
+        std::size_t index = 0;
     };
     struct Number {
         Ref<Text> label;
@@ -54,10 +77,26 @@ class hitFeedback : public Behaviour {
     void struck(health& life, float damage, float now);
     void showNumber(const health& life, float damage, float now);
     void animate(float now);
+    // Reddens the part into `b`, or moves it there if it is red already.
+    void take(Branch& b, SpriteRenderer& r);
+    void fade(Branch& b);
 
     std::vector<Watched> watched_;
-    // By the part that flashes; a part struck again while red keeps its entry.
-    std::unordered_map<const SpriteRenderer*, Flash> flashes_;
+    // A copy of the feedback starts with nothing red: what is red now is the original's to put
+    // back.
+    struct Flashes {
+        Flashes() = default;
+        Flashes(const Flashes&) {}
+        Flashes& operator=(const Flashes&) { return *this; }
+        std::vector<Figure> figures;
+        // Branches whose figure was struck again without them: what they hold left its tree.
+        std::vector<std::unique_ptr<Branch>> left;
+        // Which branch holds each red part; a part struck again while red keeps its first colour.
+        std::unordered_map<const SpriteRenderer*, Holder> holding;
+        std::vector<std::unique_ptr<Branch>> before;  // kept between strikes, not made anew
+    };
+    Flashes red_;
+    std::vector<SpriteRenderer*> found_;  // kept between looks so it is not made anew each time
     Ref<Camera> camera_;  // the main camera when last looked for
     std::vector<Number> numbers_;
     float nextRefresh_ = 0;

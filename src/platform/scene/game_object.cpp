@@ -14,6 +14,7 @@ void GameObject::attach(std::unique_ptr<Behaviour> b) {
     b->gameObject_ = this;
     Behaviour& ref = *b;
     behaviours_.push_back(std::move(b));
+    treeChanged();
     scene_->registerBehaviour(ref);
     if (scene_->building() || !activeInHierarchy_) return;
     ref.runAwake();
@@ -36,7 +37,13 @@ void GameObject::refreshActive(std::vector<std::pair<GameObject*, bool>>& change
     for (GameObject* c : transform_.children()) c->refreshActive(changed);
 }
 
+void GameObject::treeChanged() {
+    const std::uint64_t stamp = ++lastTreeStamp_;
+    for (GameObject* o = this; o; o = o->transform_.parent()) o->treeStamp_ = stamp;
+}
+
 void GameObject::hierarchyChanged(bool /*wasActive*/) {
+    treeChanged();
     std::vector<std::pair<GameObject*, bool>> changed;
     refreshActive(changed);
     if (scene_->building()) return;

@@ -74,6 +74,11 @@ class GameObject final : public Object {
         for (GameObject* c : transform_.children()) c->getComponentsInChildren(out, includeHidden);
     }
     const std::vector<std::unique_ptr<Behaviour>>& behaviours() const { return behaviours_; }
+    // Grows whenever an object or a behaviour joins or leaves the tree from this object down, or
+    // one in it is switched on or off. While it stands still, so does what a walk of the tree's
+    // shown objects finds, as long as this object itself stays shown. Every change takes a new
+    // stamp from one count, so an object made later never has the stamp an earlier one had.
+    std::uint64_t treeStamp() const { return treeStamp_; }
 
     // Calls the named operation on the first behaviour of this object that has it.
     bool call(std::string_view operation, const std::string& argument = {});
@@ -95,6 +100,10 @@ class GameObject final : public Object {
     // Recomputes the shown state below this object and runs the hooks of what changed.
     void hierarchyChanged(bool wasActive);
     void refreshActive(std::vector<std::pair<GameObject*, bool>>& changed);
+    // A new tree stamp here and on every object above.
+    void treeChanged();
+    static inline std::uint64_t lastTreeStamp_ = 0;
+    std::uint64_t treeStamp_ = ++lastTreeStamp_;
 
     Scene* scene_;
     Transform transform_;

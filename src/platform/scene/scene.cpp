@@ -117,6 +117,7 @@ GameObject& Scene::cloneTree(const GameObject& original, GameObject* parent,
     if (parent) {
         copy.transform_.parent_ = parent;
         parent->transform_.children_.push_back(&copy);
+        parent->treeChanged();
     }
     copy.activeInHierarchy_ = copy.activeSelf_ && (!parent || parent->activeInHierarchy_);
     remap[original.life().get()] = copy.life();
@@ -296,6 +297,7 @@ void Scene::destroyNow(Behaviour& b) {
         if (it->get() == &b) {
             behaviourGraveyard_.push_back(std::move(*it));
             obj.behaviours_.erase(it);
+            obj.treeChanged();
             obj.dropStayListener(b);
             break;
         }

@@ -76,6 +76,7 @@ Vec2 Transform::lossyScale() const {
 
 void Transform::detachFromParent() {
     if (!parent_) return;
+    parent_->treeChanged();
     auto& siblings = parent_->transform().children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), owner_), siblings.end());
     parent_ = nullptr;

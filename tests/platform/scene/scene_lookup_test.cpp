@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -114,6 +116,53 @@ TEST(SceneLookup, FindsWhatAWalkOverEveryBehaviourFinds) {
         }
         const auto shownWheels = expected<Wheel>(held, false);
         ASSERT_EQ(scene.findFirst<Wheel>(), shownWheels.empty() ? nullptr : shownWheels.front());
+    }
+}
+
+// A tree's stamp moves with every change of what a walk of its shown objects meets, on the
+// changed object and every one above it, and stands still for everything else.
+TEST(SceneLookup, ATreeStampMovesWithEveryChangeOfTheTreeBelowAndOnlyThen) {
+    Engine engine;
+    Scene& s = engine.newScene();
+    GameObject& top = s.createObject("top");
+    GameObject& mid = s.createObject("mid", &top);
+    GameObject& low = s.createObject("low", &mid);
+    GameObject& side = s.createObject("side", &top);
+    GameObject& loose = s.createObject("loose");
+    Bell& bell = low.addComponent<Bell>();
+    engine.runFrames(1);
+    struct Case {
+        const char* change;
+        std::function<void()> run;
+        bool moves;  // top's, mid's and low's stamps (side's never)
+    } cases[] = {
+        {"a behaviour joins", [&] { low.addComponent<Part>(); }, true},
+        {"a behaviour leaves", [&] { s.destroy(bell); }, true},
+        {"hidden", [&] { low.setActive(false); }, true},
+        {"shown", [&] { low.setActive(true); }, true},
+        {"an object joins", [&] { loose.transform().setParent(&low); }, true},
+        {"an object leaves", [&] { loose.transform().setParent(nullptr); }, true},
+        {"a copy joins", [&] { s.instantiate(loose, &low); }, true},
+        {"a new object joins", [&] { s.createObject("new", &low); }, true},
+        {"an object is destroyed", [&] { s.destroy(*low.transform().child(0)); }, true},
+        {"moved, turned, scaled",
+         [&] {
+             low.transform().setLocalPosition({3, 4});
+             low.transform().setLocalRotation(30);
+             mid.transform().setLocalScale({2, 2});
+         },
+         false},
+        {"shown again while shown", [&] { low.setActive(true); }, false},
+        {"something outside changes", [&] { loose.addComponent<Part>(); }, false},
+    };
+    for (const Case& c : cases) {
+        const std::uint64_t before[] = {top.treeStamp(), mid.treeStamp(), low.treeStamp()};
+        const std::uint64_t sideBefore = side.treeStamp();
+        c.run();
+        engine.runFrames(1);  // destroys happen at the end of the frame
+        const std::uint64_t after[] = {top.treeStamp(), mid.treeStamp(), low.treeStamp()};
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(after[i] != before[i], c.moves) << c.change << " " << i;
+        EXPECT_EQ(side.treeStamp(), sideBefore) << c.change;
     }
 }
 
