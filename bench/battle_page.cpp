@@ -1,11 +1,12 @@
 // A full campaign battle drawn in a browser page, for the frame rate the browser build holds: the
-// moving battle at 1× (47 village fighters and three gatherers marching on an army of 200), the
-// field dressed and drawn by the game's own window at the page's canvas size, the browser calling
-// each frame as it does the game's (emscripten_set_main_loop), the player's clock from the wall
-// clock. tools/web/perf.sh serves it with tools/web/battle.html and reads battle_state() from
-// headless Chromium. Started with a number of frames, it plays that many steps of a sixtieth of a
-// second and then stops on the last picture: the same picture in every run, for comparing how
-// two builds draw it.
+// moving battle at 1× (47 village fighters and three gatherers marching on an army of 200), or the
+// standing one (the same armies, nobody falls), the field dressed and drawn by the game's own
+// window at the page's canvas size, the browser calling each frame as it does the game's
+// (emscripten_set_main_loop), the player's clock from the wall clock. tools/web/perf.sh serves it
+// with tools/web/battle.html and reads battle_state() from headless Chromium: it counts frames
+// between two moments of the battle's own clock. Started with a number of frames, it plays that
+// many steps of a sixtieth of a second and then stops on the last picture: the same picture in
+// every run, for comparing how two builds draw it.
 #include <SDL.h>
 #include <emscripten.h>
 
@@ -29,6 +30,7 @@ struct BattlePage {
     long frames = 0;
     long stopAfter = 0;  // 0: play on with the wall clock
     double busyMs = 0;  // time spent in our frame function, the drawing calls included
+    double playedMs = 0;  // the battle's clock: the frames' time as the game took it
 };
 
 BattlePage* g_page = nullptr;
@@ -42,7 +44,9 @@ void frame(void*) {
                                               static_cast<double>(SDL_GetPerformanceFrequency()));
     p.last = now;
     if (p.stopAfter > 0) delta = 1'000'000 / 60;
-    p.battle->engine.frame(std::clamp<village::Micros>(delta, 0, village::GameTime::kMaxFrame));
+    delta = std::clamp<village::Micros>(delta, 0, village::GameTime::kMaxFrame);
+    p.battle->engine.frame(delta);
+    p.playedMs += static_cast<double>(delta) / 1000;
     SDL_RenderPresent(p.window->renderer());
     p.busyMs += emscripten_get_now() - start;
     ++p.frames;
@@ -51,13 +55,14 @@ void frame(void*) {
 
 }  // namespace
 
-// Frames drawn so far, the time our frame function took in all, who still stands, and whether a
-// run of a set number of frames has drawn its last.
+// Frames drawn so far, the time our frame function took in all, the battle's clock, who still
+// stands, and whether a run of a set number of frames has drawn its last.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* battle_state() {
     static std::string text;
     if (!g_page) return "{}";
     text = nlohmann::json{{"frames", g_page->frames},
                           {"busyMs", g_page->busyMs},
+                          {"playedMs", g_page->playedMs},
                           {"units", g_page->battle->villageUnits()},
                           {"enemies", g_page->battle->standingEnemies()},
                           {"done", g_page->stopAfter > 0 && g_page->frames >= g_page->stopAfter}}
@@ -65,7 +70,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* battle_state() {
     return text.c_str();
 }
 
-extern "C" EMSCRIPTEN_KEEPALIVE int battle_start(int width, int height, int frames) {
+// `standing`: the battle where nobody falls, else the moving one.
+extern "C" EMSCRIPTEN_KEEPALIVE int battle_start(int width, int height, int frames, int standing) {
     auto page = std::make_unique<BattlePage>();
     page->stopAfter = std::max(frames, 0);
     village::WindowOptions wo;
@@ -77,8 +83,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int battle_start(int width, int height, int fram
         std::cerr << "battle: " << error << "\n";
         return 1;
     }
-    page->battle = std::make_unique<village::CampaignBattle>(village::BattleKind::Moving, 1,
-                                                             village::dressCampaign);
+    page->battle = std::make_unique<village::CampaignBattle>(
+        standing ? village::BattleKind::Standing : village::BattleKind::Moving, 1,
+        village::dressCampaign);
     page->window->attach(page->battle->engine);
     page->last = SDL_GetPerformanceCounter();
     g_page = page.release();

@@ -1,8 +1,11 @@
 // The browser build's frame rate in a full battle: bench/battle_page.cpp's page in headless
-// Chromium at 1280 × 720 (WebGL drawn by SwiftShader, in software on the CPU), warmed up for
-// WARM seconds, then frames counted over SECONDS. Prints one JSON line: the frame rate, the time
-// our own frame function took, the WebGL renderer and what the game's canvas was given.
-//   node perf.mjs SITE_FOLDER CHROMIUM [SECONDS=20] [WARM=5]
+// Chromium at 1280 × 720 (WebGL drawn by SwiftShader, in software on the CPU). Frames are counted
+// from second WARM of the battle's own clock to second WARM + SECONDS, so every run counts the
+// same stretch of the battle however fast it draws; the count fails if one side is gone before
+// its end (the frames would then draw an emptied field). Prints one JSON line: the frame rate,
+// the time our own frame function took, who stood at both ends, the WebGL renderer and what the
+// game's canvas was given.
+//   node perf.mjs SITE_FOLDER CHROMIUM [SECONDS=15] [WARM=5]
 // The page's files are handed to the browser from SITE_FOLDER by the driver itself (no server).
 //   PERF_FRAMES=N  instead plays N fixed steps of 1/60 s and stops on that picture, the same in
 //                  every run; with PERF_SHOT=FILE it is saved, with PERF_SAME=FILE it is compared
@@ -10,6 +13,7 @@
 //   PERF_FLAGS     more browser switches, space-separated, for trying one
 //   PERF_GPU_COMPOSITING=1  composites the page through SwiftShader too (the earlier figures)
 //   PERF_PAGE      another page of the folder (default battle.html)
+//   PERF_BATTLE=standing  the battle where nobody falls (the most crowded; default the moving one)
 //   PERF_COUNT=1   also counts what WebGL fills onto the canvas: draws and pixels (the area of the
 //                  triangles, scissor and overlap not taken off), by texture and blending; the
 //                  last frame with PERF_FRAMES, else the mean frame of the count
@@ -18,7 +22,7 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { extname, join } from "node:path";
 
-const [site, browserPath, seconds = "20", warm = "5"] = process.argv.slice(2);
+const [site, browserPath, seconds = "15", warm = "5"] = process.argv.slice(2);
 const origin = "http://battle.test";
 const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm",
   ".data": "application/octet-stream" };
@@ -210,7 +214,8 @@ try {
   if (env.PERF_COUNT === "1") await page.addInitScript(countFill);
   const errors = [];
   page.on("pageerror", (e) => errors.push(String(e)));
-  const query = fixedFrames > 0 ? `?frames=${fixedFrames}` : "";
+  const query = "?" + new URLSearchParams({ ...(fixedFrames > 0 ? { frames: fixedFrames } : {}),
+    ...(env.PERF_BATTLE ? { battle: env.PERF_BATTLE } : {}) });
   await page.goto(`${origin}/${env.PERF_PAGE ?? "battle.html"}${query}`);
   await page.waitForFunction(() => window.battleReady, null, { timeout: 300000 });
   if ((await page.evaluate(() => window.battleReady)) !== "yes") throw new Error("the battle did not start");
@@ -243,19 +248,26 @@ try {
     if (errors.length) throw new Error(errors.join("; "));
     console.log(JSON.stringify(out));
   } else {
-    await page.waitForTimeout(Number(warm) * 1000);
-    const a = await state();
+    // The state on the first frame whose battle clock has reached `ms`, taken in the page.
+    const at = async (ms) => (await page.waitForFunction((ms) => {
+      const s = window.battleState();
+      return s.playedMs >= ms && { t: performance.now(), ...s };
+    }, ms, { polling: "raf", timeout: 600000 })).jsonValue();
+    const a = await at(Number(warm) * 1000);
     const fillA = env.PERF_COUNT === "1" && (await page.evaluate(() => window.fillCount()));
-    await page.waitForTimeout(Number(seconds) * 1000);
-    const b = await state();
+    const b = await at((Number(warm) + Number(seconds)) * 1000);
     if (env.PERF_SHOT) await page.screenshot({ path: env.PERF_SHOT });
     if (errors.length) throw new Error(errors.join("; "));
+    if (!(b.units > 0 && b.enemies > 0))
+      throw new Error(`one side was gone by second ${Number(warm) + Number(seconds)} of the battle ` +
+                      `(units ${b.units}, enemies ${b.enemies}): count a shorter stretch`);
     const frames = b.frames - a.frames;
     const ms = b.t - a.t;
     const fill = fillA && meanFill(fillA, await page.evaluate(() => window.fillCount()));
     console.log(JSON.stringify({
       fps: +(frames * 1000 / ms).toFixed(1),
       frames, seconds: +(ms / 1000).toFixed(1),
+      battle: env.PERF_BATTLE || "moving", battleSeconds: [a.playedMs / 1000, b.playedMs / 1000].map((v) => +v.toFixed(2)),
       ourFrameMs: +((b.busyMs - a.busyMs) / Math.max(frames, 1)).toFixed(2),
       units: [a.units, b.units], enemies: [a.enemies, b.enemies], webgl: gl, attributes,
       switches: args.filter((s) => /^--(use-|enable-|disable-gpu)/.test(s)),

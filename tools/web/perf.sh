@@ -5,9 +5,12 @@
 #   size  the game's download: village.wasm, .js and .data, plain and gzipped (gzip -9)
 #   sim   bench/battle_loop, the headless battle, built natively (release) and for the browser
 #         (under the node on PATH): the frame times and the browser's over the native
-#   fps   bench/battle_page in headless Chromium at 1280 x 720 (tools/web/perf.mjs); with
-#         PERF_FRAMES=600 PERF_SHOT=a.png (then PERF_SAME=a.png after a change) it draws the
-#         600th frame of a fixed-step run instead, to check that a change keeps the picture
+#   fps   bench/battle_page in headless Chromium at 1280 x 720 (tools/web/perf.mjs): frames a
+#         second from second 5 to second 20 of the battle's clock (FPS_SECONDS=15, FPS_WARM=5;
+#         PERF_BATTLE=standing for the battle where nobody falls); with PERF_FRAMES=600
+#         PERF_SHOT=a.png (then PERF_SAME=a.png after a change) it draws the 600th frame of a
+#         fixed-step run instead, to check that a change keeps the picture, and with PERF_COUNT=1
+#         it also counts the draws and pixels a frame fills
 # With no argument it does all three. Each figure comes with the cores, nproc and the load.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -49,7 +52,7 @@ for part in "${parts[@]}"; do
       cp "$tree"/bench/battle_page.{js,wasm,data} tools/web/battle.html "$site"/
       cp tools/web/perf.mjs "$runner"/
       say "fps load:$(uptime | sed 's/.*load average://')"
-      say "fps $(node "$runner/perf.mjs" "$site" "$browser" "${FPS_SECONDS:-20}")"
+      say "fps $(node "$runner/perf.mjs" "$site" "$browser" "${FPS_SECONDS:-15}" "${FPS_WARM:-5}")"
       say "fps load:$(uptime | sed 's/.*load average://')" ;;
     *) echo "perf: unknown part $part (size, sim, fps)" >&2; exit 2 ;;
   esac

@@ -191,39 +191,59 @@ const SpriteDrawer::Texture* SpriteDrawer::texture(const std::string& sprite) {
     SDL_SetTextureBlendMode(t.picture.texture,
                             t.recipe->opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     // Backdrops (opaque, or a texture of their own) fill their plain rows instead of copying.
-    if (t.recipe->opaque ||
-        std::find(own_.begin(), own_.end(), t.picture.texture) != own_.end())
-        t.bands = plainRows(t.picture, t.w, t.h);
+    if (t.recipe->opaque || std::find(own_.begin(), own_.end(), t.picture.texture) != own_.end())
+        readBackdrop(t);
     return &t;
 }
 
-std::vector<SpriteDrawer::Band> SpriteDrawer::plainRows(const Place& picture, int w, int h) {
+void SpriteDrawer::readBackdrop(Texture& t) {
+    const int w = t.w, h = t.h;
     std::vector<Uint32> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     SDL_Renderer* r = painter_.renderer();
     SDL_Texture* before = SDL_GetRenderTarget(r);
-    SDL_SetRenderTarget(r, picture.texture);
-    const SDL_Rect area{picture.x, picture.y, w, h};
+    SDL_SetRenderTarget(r, t.picture.texture);
+    const SDL_Rect area{t.picture.x, t.picture.y, w, h};
     const bool read =
         SDL_RenderReadPixels(r, &area, SDL_PIXELFORMAT_ARGB8888, pixels.data(), w * 4) == 0;
     SDL_SetRenderTarget(r, before);
-    std::vector<Band> bands;
-    if (!read) return bands;
+    if (!read) return;
+    auto at = [&](int x, int y) {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                      static_cast<std::size_t>(x)];
+    };
     for (int y = 0; y < h; ++y) {
-        const Uint32* row = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+        const Uint32* row = &pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w)];
         // Only rows of one colour with nothing seen through them are filled in one.
         if (row[0] >> 24 != 0xff ||
             !std::all_of(row, row + w, [&](Uint32 p) { return p == row[0]; }))
             continue;
-        if (!bands.empty() && bands.back().to == y && bands.back().color == row[0])
-            ++bands.back().to;
+        if (!t.bands.empty() && t.bands.back().to == y && t.bands.back().color == row[0])
+            ++t.bands.back().to;
         else
-            bands.push_back({y, y + 1, row[0]});
+            t.bands.push_back({y, y + 1, row[0]});
     }
-    return bands;
+    // A strip's top rows are left out while they, and the column either side of the strip
+    // (which filtering mixes in at its sides), are wholly clear; one clear row is kept above
+    // the first that is not, for the filtering at that edge too.
+    std::vector<int> tops;
+    bool any = false;
+    for (int x0 = 0; x0 < w; x0 += kStrip) {
+        const int from = std::max(0, x0 - 1), to = std::min(w, x0 + kStrip + 1);
+        int clear = 0;
+        while (clear < h) {
+            bool seen = false;
+            for (int x = from; x < to && !seen; ++x) seen = at(x, clear) >> 24 != 0;
+            if (seen) break;
+            ++clear;
+        }
+        tops.push_back(std::max(0, clear - 1));
+        any = any || tops.back() > 0;
+    }
+    if (any) t.clearTop = std::move(tops);
 }
 
 void SpriteDrawer::drawBanded(const Texture& t, const Place& place, const SDL_FRect& dst,
-                              Color tint) {
+                              Color tint, bool mirrored) {
     // Inside a band, away from its seams, the filtered picture is the band's colour: those rows
     // are filled plainly, and only the seams (a texture row either side, where filtering mixes
     // two bands) are copied from the texture. The copied and filled parts meet on texture rows,
@@ -232,12 +252,27 @@ void SpriteDrawer::drawBanded(const Texture& t, const Place& place, const SDL_FR
     const float k = dst.h / static_cast<float>(t.h);
     const SDL_Color c = toSdl(tint);
     const Uint8 mod[3] = {c.r, c.g, c.b};
+    const float kx = dst.w / static_cast<float>(t.w);
+    // Rows [from, to), the see-through top of each strip left out; neighbouring strips that
+    // start on the same row are copied as one.
     auto copyRows = [&](int from, int to) {
-        if (to <= from) return;
-        const SDL_Rect src{place.x, place.y + from, t.w, to - from};
-        const SDL_FRect part{dst.x, dst.y + static_cast<float>(from) * k, dst.w,
-                             static_cast<float>(to - from) * k};
-        copyInView(r, place.texture, src, part);
+        const bool trim = leaveOutClear_ && !t.clearTop.empty() && !mirrored;  // read unmirrored
+        const int strips = trim ? static_cast<int>(t.clearTop.size()) : 1;
+        auto top = [&](int i) { return trim ? std::max(from, t.clearTop[i]) : from; };
+        for (int i = 0; i < strips;) {
+            const int start = top(i);
+            int j = i + 1;
+            while (j < strips && top(j) == start) ++j;
+            const int x0 = i * kStrip, x1 = j == strips ? t.w : j * kStrip;
+            if (start < to) {
+                const SDL_Rect src{place.x + x0, place.y + start, x1 - x0, to - start};
+                const SDL_FRect part{
+                    dst.x + static_cast<float>(x0) * kx, dst.y + static_cast<float>(start) * k,
+                    static_cast<float>(x1 - x0) * kx, static_cast<float>(to - start) * k};
+                copyInView(r, place.texture, src, part);
+            }
+            i = j;
+        }
     };
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     int done = 0;
@@ -414,8 +449,9 @@ void SpriteDrawer::drawSprite(const Texture& t, const Placed& at, bool flipX, Co
     const SDL_Color c = toSdl(tint);
     SDL_SetTextureColorMod(place.texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(place.texture, c.a);
-    if (!turned && !mirrorY && !t.bands.empty() && (recipe.opaque || tint.a >= 1)) {
-        drawBanded(t, place, dst, tint);
+    if (!turned && !mirrorY && (!t.bands.empty() || (!t.clearTop.empty() && !useMirror)) &&
+        (recipe.opaque || tint.a >= 1)) {
+        drawBanded(t, place, dst, tint, useMirror);
     } else if (!turned && !mirrorY) {
         copyInView(painter_.renderer(), place.texture, src, dst);
     } else {

@@ -51,6 +51,8 @@ class SpriteDrawer {
     const ShapeBook& book() const { return book_; }
     // Sprites drawn in the last frame, for the benchmark and tests.
     int drawnLastFrame() const { return drawn_; }
+    // Whether backdrops leave out the see-through rows at their top (on by default); for tests.
+    void setLeaveOutClear(bool on) { leaveOutClear_ = on; }
 
   private:
     // Where a sprite's picture is: a place on an atlas page shared with other sprites (so a
@@ -70,7 +72,11 @@ class SpriteDrawer {
         const SpriteRecipe* recipe = nullptr;
         int w = 0, h = 0;
         std::vector<Band> bands;  // an opaque backdrop's plain rows, top down
+        // A backdrop's see-through top, by strips of kStrip columns: the rows from the top that
+        // a copy leaves out, since nothing of them can show (empty when there are none).
+        std::vector<int> clearTop;
     };
+    static constexpr int kStrip = 16;
     static constexpr int kPageSize = 2048;
     static constexpr int kLargest = 512;  // bigger sprites get their own texture
     struct View {
@@ -101,11 +107,14 @@ class SpriteDrawer {
                     const View& view);
     void drawRenderer(const SpriteRenderer& r, const View& view);
     void drawSprite(const Texture& t, const Placed& at, bool flipX, Color tint, const View& view);
-    std::vector<Band> plainRows(const Place& picture, int w, int h);
-    void drawBanded(const Texture& t, const Place& place, const SDL_FRect& dst, Color tint);
+    // Reads a backdrop's picture back once: its plain rows and its see-through top.
+    void readBackdrop(Texture& t);
+    void drawBanded(const Texture& t, const Place& place, const SDL_FRect& dst, Color tint,
+                    bool mirrored);
 
     Painter& painter_;
     ShapeBook book_;
+    bool leaveOutClear_ = true;
     std::unordered_map<std::string, Texture> textures_;
     std::vector<SDL_Texture*> pages_;
     std::vector<SDL_Texture*> own_;

@@ -212,6 +212,39 @@ TEST_F(SpriteDrawerTest, AnOpaqueBackdropFilledInBandsLooksAsWhenCopiedWhole) {
     EXPECT_NE(draw("banded", {0.5f, 0.8f, 1, 1})[inMiddleBand], untinted) << "the tint applies";
 }
 
+TEST_F(SpriteDrawerTest, ABackdropLeavesOutOnlyTheSeeThroughTopOfItsStrips) {
+    // A backdrop wide enough for a texture of its own (600 x 30 pixels), with hills of several
+    // heights: copied in strips that start below their clear top rows, it looks as copied whole.
+    std::vector<std::string> errors;
+    drawer = std::make_unique<SpriteDrawer>(
+        *painter, ShapeBook::parse(R"({"sprites": {"hills": {"size": [60, 3], "pivot": [0.5, 0.5],
+            "pixelsPerUnit": 10, "shapes": [
+              {"ellipse": [0.5, 0.0], "radii": [0.04, 0.9], "color": "#5d9c4a"},
+              {"ellipse": [0.45, 0.0], "radii": [0.03, 0.4], "color": "#66a852"},
+              {"ellipse": [0.56, 0.0], "radii": [0.02, 0.6], "color": "#66a852"}]}}})",
+                                   "t", &errors));
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    auto draw = [&](bool leaveOut) {
+        drawer->setLeaveOutClear(leaveOut);
+        for (SpriteRenderer* r : engine.scene().findAll<SpriteRenderer>()) r->setEnabled(false);
+        SpriteRenderer& r = sprite("hills", {0, 0}, 0);  // four screen pixels a texture pixel
+        r.transform().setLocalScale({2, 2});
+        SDL_FillRect(surface, nullptr, 0xff203040);
+        engine.runFrames(1);
+        drawer->draw(engine, Letterbox::fit(320, 180));
+        SDL_RenderPresent(renderer);
+        return pixels(surface);
+    };
+    const std::vector<std::uint32_t> whole = draw(false), strips = draw(true);
+    int differing = 0, hill = 0;
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        differing += strips[i] != whole[i];
+        hill += whole[i] != 0xff203040u;
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(hill, 2000) << "the hills are in view";
+}
+
 TEST(ShapeBookTest, TheGameRecipesLoadAndCoverEveryFigurePart) {
     std::vector<std::string> errors;
     const ShapeBook book = ShapeBook::load(dataFolder() + "/shapes.json", &errors);
