@@ -24,7 +24,14 @@ std::size_t ContactTable::count() const {
 void ContactTable::shapesBegan(std::uint32_t idA, const Ref<GameObject>& a, std::uint32_t idB,
                                const Ref<GameObject>& b) {
     const std::uint64_t key = pairKey(idA, idB);
-    Pair& p = pairs_[key];
+    auto [it, fresh] = pairs_.try_emplace(key);
+    Pair& p = it->second;
+    if (fresh) {
+        p.keptA = a.get();
+        p.keptB = b.get();
+        keysOf_[p.keptA].push_back(key);
+        if (p.keptB != p.keptA) keysOf_[p.keptB].push_back(key);
+    }
     if (p.touching++ > 0) return;
     ++contactsChanged_;
     if (p.limbo) {
@@ -53,8 +60,21 @@ void ContactTable::shapesEnded(std::uint32_t idA, std::uint32_t idB, bool rebuil
 
 void ContactTable::ended(std::unordered_map<std::uint64_t, Pair>::iterator it) {
     pending_.push_back({Event::Kind::Exit, it->first, it->second.a, it->second.b});
+    unlist(it->second.keptA, it->first);
+    if (it->second.keptB != it->second.keptA) unlist(it->second.keptB, it->first);
     pairs_.erase(it);
     ++contactsChanged_;
+}
+
+void ContactTable::unlist(GameObject* object, std::uint64_t key) {
+    auto it = keysOf_.find(object);
+    if (it == keysOf_.end()) return;
+    std::vector<std::uint64_t>& keys = it->second;
+    const auto at = std::find(keys.begin(), keys.end(), key);
+    if (at == keys.end()) return;
+    *at = keys.back();
+    keys.pop_back();
+    if (keys.empty()) keysOf_.erase(it);
 }
 
 void ContactTable::forget(std::uint32_t id) {
@@ -94,7 +114,18 @@ void ContactTable::settleLimbo() {
 void ContactTable::collectStays() {
     stays_.clear();
     staysComplete_ = true;
-    for (auto& [key, p] : pairs_) {
+    // Only a pair with a side that hears has anything to tell. An object that was destroyed and
+    // whose address a new one took may still be listed under the old one's pairs until they end:
+    // the pair's own objects are asked below.
+    heard_.clear();
+    for (const GameObject* hearer : GameObject::stayHearers()) {
+        auto it = keysOf_.find(hearer);
+        if (it != keysOf_.end()) heard_.insert(heard_.end(), it->second.begin(), it->second.end());
+    }
+    std::sort(heard_.begin(), heard_.end());
+    heard_.erase(std::unique(heard_.begin(), heard_.end()), heard_.end());
+    for (const std::uint64_t key : heard_) {
+        Pair& p = pairs_.find(key)->second;
         if (p.touching == 0) continue;
         if (p.beganAt == stepCount_) {
             staysComplete_ = false;  // goes on from the next step
@@ -112,9 +143,8 @@ void ContactTable::collectStays() {
 }
 
 void ContactTable::deliverStays() {
-    // The table's own order, which the same run of play always repeats. Walking the table's
-    // scattered entries is the dear part, and in a crowd most steps begin and end nothing, so
-    // the list of the last step is kept until a contact changes.
+    // In the order of the pairs' keys. The list of the last step is kept until a contact
+    // changes or someone starts or stops hearing.
     if (!staysComplete_ || staysCollectedAt_ != contactsChanged_ ||
         hearingAtCollect_ != GameObject::hearingChanges())
         collectStays();

@@ -38,6 +38,8 @@ class ContactTable {
   private:
     struct Pair {
         Ref<GameObject> a, b;
+        GameObject* keptA = nullptr;  // what a and b were when the pair began: where in keysOf_
+        GameObject* keptB = nullptr;  // the pair is listed, even once an object is gone
         int touching = 0;           // overlapping shape pairs
         bool limbo = false;         // ended by a rebuild; ends for real unless it is seen again
         std::uint64_t beganAt = 0;  // the step it began on
@@ -47,7 +49,8 @@ class ContactTable {
         std::uint64_t key;
         Ref<GameObject> a, b;
     };
-    // An ongoing contact to tell. While the list stands its objects are alive and in the world (a
+    // An ongoing contact to tell; the list goes by key, the order of the objects' world ids. While
+    // the list stands its objects are alive and in the world (a
     // destroyed or hidden one ends its contacts at once), and who hears stays is as it was while
     // no object starts or stops hearing them: the objects are held directly and the deaf are not
     // looked at.
@@ -63,8 +66,13 @@ class ContactTable {
     void collectStays();
     void deliverStays();
     void ended(std::unordered_map<std::uint64_t, Pair>::iterator it);
+    void unlist(GameObject* object, std::uint64_t key);
 
     std::unordered_map<std::uint64_t, Pair> pairs_;
+    // The keys of each object's pairs: the ongoing contacts to tell are found from the objects
+    // that hear them, not by a walk over every pair.
+    std::unordered_map<const GameObject*, std::vector<std::uint64_t>> keysOf_;
+    std::vector<std::uint64_t> heard_;  // scratch of collectStays
     std::vector<Event> pending_;
     std::vector<Stay> stays_;
     // Counts contacts that began, ended or went into limbo, and pairs erased: while it stands

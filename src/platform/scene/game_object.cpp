@@ -8,7 +8,28 @@ namespace village {
 GameObject::GameObject(Scene& scene, std::string n)
     : name(std::move(n)), scene_(&scene), transform_(*this) {}
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+    if (hearerSlot_ != kNotHearing) {
+        stayListeners_.clear();
+        hearingFlipped();
+    }
+}
+
+void GameObject::hearingFlipped() {
+    ++hearingChanges_;
+    if (!stayListeners_.empty()) {
+        if (hearerSlot_ != kNotHearing) return;
+        hearerSlot_ = hearers_.size();
+        hearers_.push_back(this);
+        return;
+    }
+    if (hearerSlot_ == kNotHearing) return;
+    GameObject* last = hearers_.back();
+    hearers_[hearerSlot_] = last;
+    last->hearerSlot_ = hearerSlot_;
+    hearers_.pop_back();
+    hearerSlot_ = kNotHearing;
+}
 
 void GameObject::attach(std::unique_ptr<Behaviour> b) {
     b->gameObject_ = this;
@@ -92,7 +113,7 @@ void GameObject::remakeStayListeners() {
         if (!b->lacks(Behaviour::kTriggerStay) && !b->staysMuted_)
             stayListeners_.push_back(b.get());
     }
-    if (heard != !stayListeners_.empty()) ++hearingChanges_;
+    if (heard != !stayListeners_.empty()) hearingFlipped();
 }
 
 bool GameObject::call(std::string_view operation, const std::string& argument) {

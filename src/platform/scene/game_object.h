@@ -91,6 +91,10 @@ class GameObject final : public Object {
     void tellTriggerStay(GameObject& other);
     // Grows whenever some object starts or stops hearing onTriggerStay at all.
     static std::uint64_t hearingChanges() { return hearingChanges_; }
+    // Every object that hears onTriggerStay now, in no set order. In a crowd few of the objects
+    // in contact hear (a melee fighter stops while it strikes), so the physics world starts from
+    // these rather than from every contact.
+    static const std::vector<GameObject*>& stayHearers() { return hearers_; }
 
   private:
     friend class Behaviour;
@@ -116,13 +120,16 @@ class GameObject final : public Object {
     // as behaviours come and go.
     std::vector<Behaviour*> stayListeners_;
     void addStayListener(Behaviour& b) {
-        if (stayListeners_.empty()) ++hearingChanges_;
         stayListeners_.push_back(&b);
+        if (stayListeners_.size() == 1) hearingFlipped();
     }
     void dropStayListener(Behaviour& b) {
+        const bool heard = !stayListeners_.empty();
         std::erase(stayListeners_, &b);
-        if (stayListeners_.empty()) ++hearingChanges_;
+        if (heard && stayListeners_.empty()) hearingFlipped();
     }
+    // The object started or stopped hearing stays: counted, and joins or leaves hearers_.
+    void hearingFlipped();
     // A behaviour started or stopped hearing stays (Behaviour::hearTriggerStay). While its
     // stays are being told the list is left as it is and made anew afterwards.
     void stayHearingChanged();
@@ -130,6 +137,9 @@ class GameObject final : public Object {
     bool tellingStays_ = false;
     bool staleListeners_ = false;
     static inline std::uint64_t hearingChanges_ = 0;
+    static inline std::vector<GameObject*> hearers_;
+    static constexpr std::size_t kNotHearing = ~std::size_t{0};
+    std::size_t hearerSlot_ = kNotHearing;  // where this object stands in hearers_
 };
 
 template <class T>

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -421,6 +424,111 @@ TEST_F(PhysicsWorldTest, AListenerAddedDuringAQuietContactHearsItGoOn) {
     a.addComponent<ContactLog>().log = &log;
     engine.runFrames(2);
     EXPECT_EQ(count("a: stay rock"), 2u);
+}
+
+// Notes what it hears, with the step it heard it on.
+class CrowdEar : public Behaviour {
+    VILLAGE_BEHAVIOUR(CrowdEar)
+  public:
+    struct Heard {
+        int step;
+        char what;  // '+' began, '=' goes on, '-' ended
+        std::string self, other;
+    };
+    std::vector<Heard>* log = nullptr;
+    const int* step = nullptr;
+    void onTriggerEnter(GameObject& o) override { note('+', o); }
+    void onTriggerStay(GameObject& o) override { note('=', o); }
+    void onTriggerExit(GameObject& o) override { note('-', o); }
+
+  private:
+    void note(char what, GameObject& o) {
+        log->push_back({*step, what, gameObject().name, o.name});
+    }
+};
+
+// A crowd that jostles (steps 0-59), then stands while its members start and stop hearing
+// (60-119), then loses and gains members (120-179). On every step each member that hears is
+// told each contact that began on an earlier step and has not ended, once, and nothing else.
+TEST_F(PhysicsWorldTest, EveryOngoingContactOfAHearerIsToldOnEveryStepOfACrowd) {
+    std::mt19937 rng(11);
+    const auto chance = [&rng](int percent) { return static_cast<int>(rng() % 100) < percent; };
+    const auto spot = [&rng] { return static_cast<float>(rng() % 600) / 100.0f; };
+    std::vector<CrowdEar::Heard> heard;
+    int step = 0;
+    std::vector<GameObject*> crowd;
+    std::map<std::string, std::set<int>> deafOn;  // the steps a member did not hear stays on
+    std::map<std::string, int> goneAfter;         // destroyed at the end of that step
+    int made = 0;
+    const auto join = [&] {
+        GameObject& o = scene->createObject("m" + std::to_string(made++));
+        o.transform().setPosition({spot(), spot()});
+        auto& box = o.addComponent<BoxCollider2D>();
+        box.size = {0.9f, 0.9f};
+        box.isTrigger = chance(50);
+        auto& ear = o.addComponent<CrowdEar>();
+        ear.log = &heard;
+        ear.step = &step;
+        crowd.push_back(&o);
+    };
+    for (int i = 0; i < 40; ++i) join();
+    std::map<std::string, bool> hears;
+    constexpr int kSteps = 180;
+    for (step = 0; step < kSteps; ++step) {
+        for (GameObject* o : crowd) {
+            if (step < 60 && chance(30)) {
+                const Vec2 p = o->transform().position();
+                o->transform().setPosition({std::clamp(p.x + spot() / 10 - 0.3f, 0.f, 6.f),
+                                            std::clamp(p.y + spot() / 10 - 0.3f, 0.f, 6.f)});
+            }
+            auto it = hears.try_emplace(o->name, true).first;
+            if (chance(step >= 60 && step < 120 ? 15 : 5)) {
+                it->second = !it->second;
+                o->getComponent<CrowdEar>()->hearTriggerStay(it->second);
+            }
+            if (!it->second) deafOn[o->name].insert(step);
+        }
+        if (step >= 120 && chance(30)) {
+            const std::size_t i = rng() % crowd.size();
+            goneAfter[crowd[i]->name] = step;
+            scene->destroy(*crowd[i]);
+            crowd.erase(crowd.begin() + static_cast<std::ptrdiff_t>(i));
+            join();
+        }
+        engine.runFrames(1);
+    }
+
+    // What goes on, rebuilt from what began and ended: (member, other) -> the step it began.
+    std::map<std::pair<std::string, std::string>, int> ongoing;
+    const auto gone = [&](const std::string& name, int by) {
+        auto it = goneAfter.find(name);
+        return it != goneAfter.end() && it->second <= by;
+    };
+    std::size_t next = 0;
+    int toldInAll = 0;
+    for (int s = 0; s < kSteps; ++s) {
+        std::vector<const CrowdEar::Heard*> ofStep;
+        for (; next < heard.size() && heard[next].step == s; ++next) ofStep.push_back(&heard[next]);
+        std::multiset<std::pair<std::string, std::string>> told, expected;
+        for (const auto* h : ofStep) {
+            // The ends told as a member is destroyed come after the step: left out here.
+            if (h->what == '-' && !gone(h->self, s) && !gone(h->other, s))
+                ongoing.erase({h->self, h->other});
+            if (h->what == '=') told.insert({h->self, h->other});
+        }
+        for (const auto& [pair, began] : ongoing) {
+            if (began < s && !deafOn[pair.first].count(s)) expected.insert(pair);
+        }
+        ASSERT_EQ(told, expected) << "step " << s;
+        toldInAll += static_cast<int>(told.size());
+        for (const auto* h : ofStep) {
+            if (h->what == '+') ongoing[{h->self, h->other}] = s;
+        }
+        std::erase_if(ongoing, [&](const auto& e) {
+            return gone(e.first.first, s) || gone(e.first.second, s);
+        });
+    }
+    EXPECT_GT(toldInAll, 1000);  // the crowd is a crowd
 }
 
 TEST_F(PhysicsWorldTest, LayersKeptApartAreNeverTested) {
