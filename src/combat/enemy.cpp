@@ -65,8 +65,9 @@ void enemy::watch() {
     }
     // Copied: fight() may change the list while we walk it.
     const std::vector<Ref<GameObject>> seen = people;
-    for (const Ref<GameObject>& r : seen) {
-        GameObject* u = r.get();
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        prefetchAhead(seen, i);
+        GameObject* u = seen[i].get();
         if (!shown(u) || distanceBetween(gameObject(), *u) >= kWatchRadius) continue;
         debugLog("10");
         fighter = u;

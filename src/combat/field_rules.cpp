@@ -1,13 +1,25 @@
 #include "combat/field_rules.h"
 
+#include "platform/base/prefetch.h"
 #include "workers/movement.h"
 
 namespace village {
 
+void prefetchAhead(const std::vector<Ref<GameObject>>& list, std::size_t i) {
+    // A reference reaches its object through its life: the lives two strides ahead, the objects
+    // one stride ahead, by when their lives have come.
+    constexpr std::size_t kAhead = 6;
+    if (i + 2 * kAhead < list.size()) prefetchMemory(list[i + 2 * kAhead].life().get());
+    if (i + kAhead < list.size()) {
+        if (const GameObject* o = list[i + kAhead].get()) o->prefetch();
+    }
+}
+
 GameObject* lastShown(const std::vector<Ref<GameObject>>& list) {
     GameObject* found = nullptr;
-    for (const Ref<GameObject>& r : list) {
-        if (shown(r)) found = r.get();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        prefetchAhead(list, i);
+        if (shown(list[i])) found = list[i].get();
     }
     return found;
 }
@@ -15,8 +27,9 @@ GameObject* lastShown(const std::vector<Ref<GameObject>>& list) {
 GameObject* nearestShown(const std::vector<Ref<GameObject>>& list, const GameObject& from,
                          float best) {
     GameObject* found = nullptr;
-    for (const Ref<GameObject>& r : list) {
-        GameObject* o = r.get();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        prefetchAhead(list, i);
+        GameObject* o = list[i].get();
         if (!shown(o)) continue;
         const float d = distanceBetween(from, *o);
         if (d < best) {

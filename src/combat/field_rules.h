@@ -26,6 +26,10 @@ GameObject* nearestShown(const std::vector<Ref<GameObject>>& list, const GameObj
 
 float distanceBetween(const GameObject& a, const GameObject& b);
 
+// Asks memory ahead for what a walk over the list reads a few places after `i` (prefetch.h): a
+// big battle's lists are long and their objects lie scattered over the heap.
+void prefetchAhead(const std::vector<Ref<GameObject>>& list, std::size_t i);
+
 // Walks the figure to `target` plus `adj` (the walk follows a moving target).
 void walkTo(movement& m, GameObject& target, Vec2 adj);
 // Ends a walk where the figure stands.

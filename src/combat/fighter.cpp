@@ -115,8 +115,9 @@ void fighter::watch() {
     }
     if (!onOwnHalf()) return;
     const std::vector<Ref<GameObject>> seen = people;
-    for (const Ref<GameObject>& r : seen) {
-        GameObject* u = r.get();
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        prefetchAhead(seen, i);
+        GameObject* u = seen[i].get();
         if (!shown(u) || distanceBetween(gameObject(), *u) >= checkdis) continue;
         enemy = u;
         fight();

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/base/prefetch.h"
 #include "platform/physics/behaviour_hooks.h"
 #include "platform/physics/collider2d.h"
 #include "platform/physics/free_body.h"
@@ -574,10 +575,27 @@ void PhysicsWorld::syncOut(Entry& e) {
     e.lastAngular = e.rb->angularVelocity;
 }
 
+void PhysicsWorld::prefetchEntries(std::size_t i) const {
+    constexpr std::size_t kAhead = 4;
+    const std::size_t n = entries_.size();
+    if (i + 2 * kAhead < n) prefetchMemory(entries_[i + 2 * kAhead].get());
+    if (i + kAhead < n) {
+        const Entry& e = *entries_[i + kAhead];
+        e.obj->prefetch();
+        if (e.rb) {
+            prefetchMemory(e.rb);
+            prefetchMemory(reinterpret_cast<const char*>(e.rb) + 64);
+        }
+    }
+}
+
 void PhysicsWorld::step(float seconds) {
     ++steps_;
     contacts_.stepBegins();
-    for (auto& e : entries_) syncIn(*e);
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        prefetchEntries(i);
+        syncIn(*entries_[i]);
+    }
     // Overlaps as things stand before this step moves anything, as Box2D tests them.
     grid_.update([&](bool began, OverlapGrid::Id a, OverlapGrid::Id b) {
         const auto* ea = static_cast<const Entry*>(grid_.user(a));
@@ -591,7 +609,10 @@ void PhysicsWorld::step(float seconds) {
     for (auto& e : entries_) {
         if (e->rb && !e->body) e->free.step(e->appliedType, e->rb->gravityScale, seconds);
     }
-    for (auto& e : entries_) syncOut(*e);
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        prefetchEntries(i);
+        syncOut(*entries_[i]);
+    }
     contacts_.settleStep();
 }
 

@@ -113,6 +113,9 @@ class PhysicsWorld {
     void syncIn(Entry& e);
     void followTransform(Entry& e);
     void syncOut(Entry& e);
+    // Asks memory ahead for the entry a few places after `i` and for its object and body, which
+    // lie scattered over the heap (prefetch.h).
+    void prefetchEntries(std::size_t i) const;
 
     std::unique_ptr<b2World> world_;
     OverlapGrid grid_;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/prefetch.h"
 #include "platform/base/short_text.h"
 #include "platform/scene/behaviour.h"
 #include "platform/scene/kind_cast.h"
@@ -40,6 +41,13 @@ class GameObject final : public Object {
     void setActive(bool active);
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
+    // Asks memory for what a walk over many objects reads of each one (whether it is shown, its
+    // world position), ahead of reading it (prefetch.h).
+    void prefetch() const {
+        prefetchMemory(&transform_);
+        prefetchMemory(reinterpret_cast<const char*>(&transform_) + 64);
+        prefetchMemory(&activeInHierarchy_);
+    }
 
     template <class T, class... Args>
     T& addComponent(Args&&... args) {

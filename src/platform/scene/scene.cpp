@@ -347,7 +347,13 @@ template <class Call>
 void Scene::runHook(std::vector<Behaviour*>& list, Behaviour::Hook hook, Call&& call) {
     bool lacking = false;
     const std::size_t n = list.size();
+    // The behaviours lie scattered over the heap: each is asked for a few places ahead, and its
+    // object once the behaviour has come (prefetch.h).
+    constexpr std::size_t kAhead = 4;
     for (std::size_t i = 0; i < n; ++i) {
+        if (i + 2 * kAhead < n && list[i + 2 * kAhead]) prefetchMemory(list[i + 2 * kAhead]);
+        if (i + kAhead < n && list[i + kAhead] && list[i + kAhead]->gameObject_)
+            list[i + kAhead]->gameObject_->prefetch();
         Behaviour* b = list[i];
         if (!b->started_ || !b->enabled() || !runs(*b)) continue;
         call(*b);
