@@ -13,12 +13,20 @@ class Operations {
 public:
     virtual ~Operations() = default;
     virtual void add(std::string_view name, std::function<void(const std::string&)> fn) = 0;
+    // Whether `add` would keep an operation of this name. One looking for a single name is told
+    // of that one only: an object's behaviours list every operation they have at each call (an
+    // animation event's, many a frame), and the others are then never wrapped.
+    virtual bool wants(std::string_view /*name*/) const { return true; }
 
-    void operator()(std::string_view name, std::function<void()> fn) {
-        add(name, [fn = std::move(fn)](const std::string&) { fn(); });
+    template <class F>
+    void operator()(std::string_view name, F&& fn) {
+        if (!wants(name)) return;
+        add(name, [fn = std::forward<F>(fn)](const std::string&) mutable { fn(); });
     }
-    void withArgument(std::string_view name, std::function<void(const std::string&)> fn) {
-        add(name, std::move(fn));
+    template <class F>
+    void withArgument(std::string_view name, F&& fn) {
+        if (!wants(name)) return;
+        add(name, std::function<void(const std::string&)>(std::forward<F>(fn)));
     }
 };
 
@@ -26,8 +34,9 @@ public:
 class OperationFinder final : public Operations {
 public:
     explicit OperationFinder(std::string_view wanted) : wanted_(wanted) {}
+    bool wants(std::string_view name) const override { return !found && name == wanted_; }
     void add(std::string_view name, std::function<void(const std::string&)> fn) override {
-        if (!found && name == wanted_) found = std::move(fn);
+        if (wants(name)) found = std::move(fn);
     }
     std::function<void(const std::string&)> found;
 
