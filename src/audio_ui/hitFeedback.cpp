@@ -34,16 +34,22 @@ std::vector<const Text*> hitFeedback::numbers() const {
 
 void hitFeedback::refresh(float now) {
     nextRefresh_ = now + kRefreshSeconds;
-    std::unordered_map<const health*, float> last;
-    for (const Watched& w : watched_) {
-        if (const health* h = w.life.get()) last.emplace(h, w.last);
-    }
-    std::vector<Watched> next;
+    // The scene lists healths in the order they were made, as the last look did, so each one
+    // still here is found after the one found before it.
+    looked_.clear();
+    std::size_t from = 0;
     for (health* h : scene().findAll<health>()) {
-        auto it = last.find(h);
-        next.push_back({h, it != last.end() ? it->second : h->healthAmount});
+        float last = h->healthAmount;
+        for (std::size_t k = from; k < watched_.size(); ++k) {
+            if (watched_[k].raw == h && watched_[k].life.get() == h) {
+                last = watched_[k].last;
+                from = k + 1;
+                break;
+            }
+        }
+        looked_.push_back({h, h, last});
     }
-    watched_ = std::move(next);
+    watched_.swap(looked_);
 }
 
 void hitFeedback::update() {

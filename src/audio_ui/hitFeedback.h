@@ -38,6 +38,7 @@ class hitFeedback : public Behaviour {
   private:
     struct Watched {
         Ref<health> life;
+        const health* raw = nullptr;  // compared, never followed: `life` says whether it lives
         float last = 0;
     };
     struct Part {
@@ -81,7 +82,8 @@ class hitFeedback : public Behaviour {
     void take(Branch& b, SpriteRenderer& r);
     void fade(Branch& b);
 
-    std::vector<Watched> watched_;
+    std::vector<Watched> watched_;  // in the order the healths were made
+    std::vector<Watched> looked_;   // the next look's, kept so it is not made anew each time
     // A copy of the feedback starts with nothing red: what is red now is the original's to put
     // back.
     struct Flashes {

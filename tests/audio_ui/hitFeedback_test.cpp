@@ -191,5 +191,33 @@ TEST_F(HitFeedbackTest, EveryPartShowsTheColourThePlainRuleGivesWhileTheTreesCha
     EXPECT_GT(changedTree, 100);
 }
 
+TEST_F(HitFeedbackTest, FiguresThatComeAndGoAreWatchedFromTheFeedbacksNextLook) {
+    const auto red = [](const Figure& f) {
+        std::vector<SpriteRenderer*> parts;
+        f.root->getComponentsInChildren(parts);
+        return !parts.empty() && parts.front()->color.g < 0.5f;
+    };
+    scene->destroy(*figures[1].root);
+    Figure late;
+    late.root = &scene->createObject("late figure");
+    late.life = &late.root->addComponent<health>();
+    late.life->healthAmount = 1e6f;
+    addPart(*late.root);
+    engine.runFrames(15);  // the feedback has looked again
+    figures.erase(figures.begin() + 1);
+    figures.push_back(late);
+    // Struck in turn, one every other frame: some strikes fall on a frame the feedback looks
+    // again, and those must flash too.
+    for (int frame = 0; frame < 150; ++frame) {
+        const std::size_t struck = static_cast<std::size_t>(frame / 2 % 10);
+        const bool strikes = frame % 2 == 0 && struck < figures.size();
+        if (strikes) figures[struck].life->healthAmount -= 3;
+        engine.runFrames(1);
+        if (strikes) {
+            EXPECT_TRUE(red(figures[struck])) << "frame " << frame << ", figure " << struck;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace village
