@@ -399,6 +399,8 @@ int main(int argc, char** argv) {
         };
         engine.addSystem(village::FramePhase::Started,
                          [&engine, &agent, clock = std::make_shared<Clock>()] {
+                             // Nothing is on screen to press while a scene loads.
+                             if (engine.loader().loading()) return;
                              const double now = village::toSeconds(engine.time().realMicros());
                              if (&engine.scene() != clock->scene ||
                                  engine.activeSceneIndex() != clock->index) {
