@@ -3,6 +3,7 @@
 // in a sorting order. Higher orders are drawn in front. Switching the behaviour off hides the
 // sprite and nothing else.
 
+#include <cstdint>
 #include <string>
 
 #include "platform/scene/behaviour.h"
@@ -16,6 +17,15 @@ class SpriteRenderer : public Behaviour {
     Color color;
     int sortingOrder = 0;
     bool flipX = false;
+    // Left here by the window's drawing from one frame to the next: what `sprite` was found as
+    // (an entry of the drawer's own), so a frame need not look every name up again. Only the
+    // drawer whose stamp it bears reads it, and only while `sprite` still reads `name`.
+    struct DrawnAs {
+        std::string name;
+        std::uint64_t stamp = 0;
+        const void* entry = nullptr;
+    };
+    mutable DrawnAs drawnAs;
 
     void visit(Fields& f) override {
         f("sprite", sprite);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "platform/base/debug_log.h"
@@ -78,6 +79,12 @@ void paintRecipe(Painter& p, const SpriteRecipe& r, float W, float H, Vec2 offse
     }
 }
 
+// A new stamp for each drawer and each time one forgets its textures.
+std::uint64_t freshStamp() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
 Vec2 rotate(Vec2 v, float degrees) {
     const float a = degrees * 0.017453292f;
     const float c = std::cos(a), s = std::sin(a);
@@ -98,7 +105,7 @@ float visualRotation(const Transform& t) {
 SpriteDrawer::SpriteDrawer(Painter& painter) : SpriteDrawer(painter, loadBook()) {}
 
 SpriteDrawer::SpriteDrawer(Painter& painter, ShapeBook book)
-    : painter_(painter), book_(std::move(book)) {}
+    : painter_(painter), book_(std::move(book)), stamp_(freshStamp()) {}
 
 SpriteDrawer::~SpriteDrawer() {
     clearCache();
@@ -110,6 +117,7 @@ void SpriteDrawer::clearCache() {
     pages_.clear();
     own_.clear();
     textures_.clear();
+    stamp_ = freshStamp();
     painter_.forgetPictures();
     shelfX_ = shelfY_ = shelfH_ = 0;
 }
@@ -172,19 +180,21 @@ SpriteDrawer::Place SpriteDrawer::paint(const SpriteRecipe& recipe, int w, int h
     return at;
 }
 
-const SpriteDrawer::Texture* SpriteDrawer::texture(const std::string& sprite) {
-    if (auto it = textures_.find(sprite); it != textures_.end())
-        return it->second.picture.texture ? &it->second : nullptr;
+SpriteDrawer::Texture& SpriteDrawer::entry(const std::string& sprite) {
+    if (auto it = textures_.find(sprite); it != textures_.end()) return it->second;
     Texture& t = textures_[sprite];
     t.recipe = book_.sprite(sprite);
-    if (!t.recipe) return nullptr;
+    if (!t.recipe) {
+        t.parts = book_.figure(sprite);
+        return t;
+    }
     const float ppu = t.recipe->pixelsPerUnit > 0 ? t.recipe->pixelsPerUnit : book_.pixelsPerUnit();
     t.w = std::max(1, static_cast<int>(std::ceil(t.recipe->size.x * ppu)));
     t.h = std::max(1, static_cast<int>(std::ceil(t.recipe->size.y * ppu)));
     t.picture = paint(*t.recipe, t.w, t.h, false);
     if (!t.picture.texture) {
         debugLog("shapes: no texture for " + sprite + ": " + SDL_GetError());
-        return nullptr;
+        return t;
     }
     // A backdrop with no see-through pixel is copied, not blended: much cheaper over a screenful,
     // above all where the browser's software renderer fills it.
@@ -193,7 +203,21 @@ const SpriteDrawer::Texture* SpriteDrawer::texture(const std::string& sprite) {
     // Backdrops (opaque, or a texture of their own) fill their plain rows instead of copying.
     if (t.recipe->opaque || std::find(own_.begin(), own_.end(), t.picture.texture) != own_.end())
         readBackdrop(t);
-    return &t;
+    return t;
+}
+
+const SpriteDrawer::Texture* SpriteDrawer::texture(const std::string& sprite) {
+    const Texture& t = entry(sprite);
+    return t.picture.texture ? &t : nullptr;
+}
+
+const SpriteDrawer::Texture& SpriteDrawer::entryFor(const SpriteRenderer& r) {
+    // Entries live as long as the stamp: the map's nodes do not move.
+    SpriteRenderer::DrawnAs& d = r.drawnAs;
+    if (d.stamp == stamp_ && d.name == r.sprite) return *static_cast<const Texture*>(d.entry);
+    const Texture& t = entry(r.sprite);
+    d = {r.sprite, stamp_, &t};
+    return t;
 }
 
 void SpriteDrawer::readBackdrop(Texture& t) {
@@ -341,6 +365,8 @@ void SpriteDrawer::draw(Engine& engine, const Letterbox& box) {
 void SpriteDrawer::drawWorldBars(const Scene& scene, const View& view) {
     // A slider with no rectangle lives in the field (a health bar over a figure): drawn at its
     // object, a little wider than a figure, over every sprite.
+    SDL_Rect area{};
+    SDL_RenderGetViewport(painter_.renderer(), &area);
     for (const Slider* bar : scene.findAll<Slider>()) {
         if (!bar->enabled() || bar->rect.size.x > 0 || bar->rect.size.y > 0) continue;
         const Vec2 d = (bar->transform().position() - view.center) * view.pixelsPerUnit;
@@ -350,6 +376,9 @@ void SpriteDrawer::drawWorldBars(const Scene& scene, const View& view) {
         const PixelRect back{
             static_cast<float>(box.x) + static_cast<float>(box.w) / 2 + d.x - w / 2,
             static_cast<float>(box.y) + static_cast<float>(box.h) / 2 - d.y - h / 2, w, h};
+        if (back.x >= static_cast<float>(area.w) || back.x + w <= 0 ||
+            back.y >= static_cast<float>(area.h) || back.y + h <= 0)
+            continue;  // over a figure off the picture
         const float v = bar->normalizedValue();
         painter_.roundedRect(back, h / 2, {0.1f, 0.08f, 0.06f, 0.85f});
         const float inset = std::max(1.0f, h * 0.18f);
@@ -364,12 +393,13 @@ void SpriteDrawer::drawWorldBars(const Scene& scene, const View& view) {
 void SpriteDrawer::drawRenderer(const SpriteRenderer& r, const View& view) {
     const Transform& t = r.transform();
     const Placed self{t.position(), visualRotation(t), t.lossyScale()};
-    if (const Texture* tex = texture(r.sprite)) {
-        drawSprite(*tex, self, r.flipX, r.color, view);
+    const Texture& found = entryFor(r);
+    if (found.picture.texture) {
+        drawSprite(found, self, r.flipX, r.color, view);
         return;
     }
-    if (const std::vector<FigurePart>* parts = book_.figure(r.sprite)) {
-        drawFigure(r, *parts, view);
+    if (found.parts) {
+        drawFigure(r, *found.parts, view);
         return;
     }
     if (unknown_.insert(r.sprite).second) debugLog("shapes: no recipe for sprite " + r.sprite);

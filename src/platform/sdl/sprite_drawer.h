@@ -4,6 +4,7 @@
 // data/shapes.json, each rendered once into a texture and cached; a sprite renderer that names a
 // figure draws the figure's parts, each where its part object stands (see shape_book.h).
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -75,6 +76,7 @@ class SpriteDrawer {
         // A backdrop's see-through top, by strips of kStrip columns: the rows from the top that
         // a copy leaves out, since nothing of them can show (empty when there are none).
         std::vector<int> clearTop;
+        const std::vector<FigurePart>* parts = nullptr;  // a figure's, when the name is one
     };
     static constexpr int kStrip = 16;
     static constexpr int kPageSize = 2048;
@@ -98,7 +100,10 @@ class SpriteDrawer {
         Pose pose;
         bool shown;
     };
+    // The entry for a sprite name, made (and its picture painted) the first time it is asked for.
+    Texture& entry(const std::string& sprite);
     const Texture* texture(const std::string& sprite);
+    const Texture& entryFor(const SpriteRenderer& r);
     Place mirrored(Texture& t);
     Place paint(const SpriteRecipe& recipe, int w, int h, bool mirror);
     bool allocate(int w, int h, bool own, Place* at);
@@ -116,6 +121,7 @@ class SpriteDrawer {
     ShapeBook book_;
     bool leaveOutClear_ = true;
     std::unordered_map<std::string, Texture> textures_;
+    std::uint64_t stamp_ = 0;  // unique to this drawer and its textures, for the renderers' notes
     std::vector<SDL_Texture*> pages_;
     std::vector<SDL_Texture*> own_;
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;  // packing on the last page, row by row

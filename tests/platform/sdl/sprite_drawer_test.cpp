@@ -87,6 +87,27 @@ TEST_F(SpriteDrawerTest, HigherSortingOrderIsDrawnInFront) {
     EXPECT_EQ(at({0.5f, 0}), 0x000000u);
 }
 
+// A renderer keeps what its sprite name was found as from frame to frame: a new name, a
+// figure's name, a drawer that forgot its textures and another drawer must all find it anew.
+TEST_F(SpriteDrawerTest, ASpriteSwitchedToAnotherNameShowsTheNewOne) {
+    SpriteRenderer& r = sprite("red", {0, 0}, 0);
+    EXPECT_EQ(at({0, 0}), 0xff0000u);
+    r.sprite = "blue";
+    EXPECT_EQ(at({0, 0}), 0x0000ffu);
+    r.sprite = "pair";  // a figure: its body is red
+    EXPECT_EQ(at({0, 0}), 0xff0000u);
+    r.sprite = "half";
+    EXPECT_EQ(at({-0.5f, 0}), 0x00ff00u);
+    drawer->clearCache();
+    EXPECT_EQ(at({-0.5f, 0}), 0x00ff00u);
+    r.sprite = "no such sprite";
+    EXPECT_EQ(at({-0.5f, 0}), 0x000000u);
+    r.sprite = "blue";
+    std::vector<std::string> errors;
+    drawer = std::make_unique<SpriteDrawer>(*painter, ShapeBook::parse(kBook, "test", &errors));
+    EXPECT_EQ(at({0, 0}), 0x0000ffu);
+}
+
 TEST_F(SpriteDrawerTest, MirroredSpritesShowTheirOtherSide) {
     SpriteRenderer& half = sprite("half", {0, 0}, 0);
     EXPECT_EQ(at({-0.5f, 0}), 0x00ff00u);
