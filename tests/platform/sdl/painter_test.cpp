@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "gl_renderer.h"
 #include "platform/sdl/font_finder.h"
 
 // Sanitizer builds: the OpenGL driver keeps some allocations until the process ends; it stays
@@ -58,41 +59,6 @@ TEST(PainterTest, ALineLongerThanAnAtlasPageIsStillDrawnInsideItsBox) {
     SDL_FreeSurface(surface);
 }
 
-// A hidden graphics renderer (the display-less GL driver), or none: the test is then skipped.
-struct GlRenderer {
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    std::string why;
-    GlRenderer(int w, int h) {
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-        // The GL library is kept loaded to the end, as the game keeps it: unloading it with the
-        // window would leave the driver's own allocations to nobody.
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || SDL_GL_LoadLibrary(nullptr) != 0) {
-            why = SDL_GetError();
-            return;
-        }
-        window = SDL_CreateWindow("painter", 0, 0, w, h, SDL_WINDOW_HIDDEN);
-        renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-        SDL_RendererInfo info{};
-        if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0 ||
-            (info.flags & SDL_RENDERER_SOFTWARE)) {
-            why = "no graphics renderer here";
-            if (renderer) SDL_DestroyRenderer(renderer);
-            renderer = nullptr;
-        }
-    }
-    ~GlRenderer() {
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (window) SDL_DestroyWindow(window);
-    }
-    std::vector<std::uint32_t> pixels(int w, int h) const {
-        std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * h);
-        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out.data(), w * 4);
-        return out;
-    }
-};
-
 // On a graphics renderer the painter draws fills, shapes and other textures' pictures from its
 // one page; the picture must not change by a pixel. The pictures here sit at a texture's edge
 // and in its middle, drawn scaled at fractional places, where filtering reads their rims.
@@ -102,13 +68,8 @@ TEST(PainterTest, DrawingFromOnePageLeavesThePictureAsItWas) {
     if (!gl.renderer) GTEST_SKIP() << gl.why;
     SDL_Renderer* renderer = gl.renderer;
     // A picture texture: a soft-edged blob in the top-left corner and a striped box inside.
-    SDL_Texture* art =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 64, 64);
+    SDL_Texture* art = gl.blankTarget(64, 64);
     ASSERT_TRUE(art) << SDL_GetError();
-    SDL_SetTextureBlendMode(art, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderTarget(renderer, art);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
-    SDL_RenderClear(renderer);
     for (int i = 0; i < 8; ++i) {
         SDL_SetRenderDrawColor(renderer, 250, static_cast<Uint8>(30 * i), 40,
                                static_cast<Uint8>(255 - 25 * i));

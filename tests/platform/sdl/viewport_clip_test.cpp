@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "gl_renderer.h"
+
 namespace village {
 namespace {
 
@@ -84,29 +86,13 @@ TEST(ViewportClipTest, CutsAPolygonToTheAreaAndCarriesItsTexturePlaces) {
 // Copies across every edge of the picture, straight, turned and mirrored, drawn by SDL and cut
 // first: the same picture, up to the filtering's rounding where the cut triangles meet.
 TEST(ViewportClipTest, ACopyCutToThePictureLooksAsSdlDrawsItWhole) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
-    if (SDL_GL_LoadLibrary(nullptr) != 0) GTEST_SKIP() << SDL_GetError();  // kept loaded
     constexpr int kW = 240, kH = 160;
-    SDL_Window* window = SDL_CreateWindow("clip", 0, 0, kW, kH, SDL_WINDOW_HIDDEN);
-    SDL_Renderer* renderer =
-        window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-    SDL_RendererInfo info{};
-    if (!renderer || SDL_GetRendererInfo(renderer, &info) != 0 ||
-        (info.flags & SDL_RENDERER_SOFTWARE)) {
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (window) SDL_DestroyWindow(window);
-        GTEST_SKIP() << "no graphics renderer here";
-    }
+    const GlRenderer gl(kW, kH);
+    if (!gl.renderer) GTEST_SKIP() << gl.why;
+    SDL_Renderer* renderer = gl.renderer;
     // A texture whose every corner looks different, with a see-through rim, on part of a page.
-    SDL_Texture* art =
-        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 64, 48);
+    SDL_Texture* art = gl.blankTarget(64, 48);
     ASSERT_TRUE(art) << SDL_GetError();
-    SDL_SetTextureBlendMode(art, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderTarget(renderer, art);
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
-    SDL_RenderClear(renderer);
     for (int i = 0; i < 10; ++i) {
         SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(25 * i), 200,
                                static_cast<Uint8>(240 - 20 * i), static_cast<Uint8>(130 + 12 * i));
@@ -148,9 +134,7 @@ TEST(ViewportClipTest, ACopyCutToThePictureLooksAsSdlDrawsItWhole) {
             else
                 SDL_RenderCopyExF(renderer, art, &src, &c.dst, c.angle, &center, c.flip);
         }
-        std::vector<std::uint32_t> pixels(kW * kH);
-        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), kW * 4);
-        return pixels;
+        return gl.pixels(kW, kH);
     };
     const std::vector<std::uint32_t> whole = draw(false), cut = draw(true);
     int differ = 0, far = 0, lit = 0;
@@ -168,8 +152,6 @@ TEST(ViewportClipTest, ACopyCutToThePictureLooksAsSdlDrawsItWhole) {
     EXPECT_LT(differ, kW * kH / 200);
     EXPECT_GT(lit, kW * kH / 5);  // the copies were drawn
     SDL_DestroyTexture(art);
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
 }
 
 }  // namespace
