@@ -107,6 +107,18 @@ class OnlineE2E : public ::testing::Test {
         return args;
     }
 
+    bool serverLogSays(const std::string& text, std::chrono::seconds deadline) const {
+        const auto end = std::chrono::steady_clock::now() + deadline;
+        while (std::chrono::steady_clock::now() < end) {
+            std::ifstream in(server.logPath());
+            std::stringstream log;
+            log << in.rdbuf();
+            if (log.str().find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
     ServerProcess server;
     fs::path dir;
     std::string room = "e2e room";
@@ -142,8 +154,10 @@ TEST_F(OnlineE2E, AKilledPhoneRestartedWithinTheGraceTimeRejoinsAndEndsWithTheSa
     fs::create_directories(profile);
     const std::vector<std::string> bob{"--bot", "basic",     "--max-game-seconds",
                                        "120",   "--profile", profile.string()};
-    Phone a(phone("alice", {"--bot", "basic", "--max-game-seconds", "120"}), dir / "a.json");
+    // Bob makes the room, so the phone that goes is the master and alice takes over from it.
     auto b = std::make_unique<Phone>(phone("bob", bob), dir / "b1.json");
+    ASSERT_TRUE(serverLogSays("created by", std::chrono::seconds(30)));
+    Phone a(phone("alice", {"--bot", "basic", "--max-game-seconds", "120"}), dir / "a.json");
     const fs::path seat = profile / "rejoin";
     // Well into the match: the seat is kept, readable by its user only.
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -155,7 +169,9 @@ TEST_F(OnlineE2E, AKilledPhoneRestartedWithinTheGraceTimeRejoinsAndEndsWithTheSa
     ASSERT_EQ(::stat(seat.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600);
     b->kill();
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    // Come back only once the server has noticed: the seat is then kept for the grace time and
+    // the other phone, now the room's master, sees its opponent enter again.
+    ASSERT_TRUE(serverLogSays("dropped from room", std::chrono::seconds(15)));
     std::vector<std::string> again = bob;
     again.push_back("--rejoin");
     b = std::make_unique<Phone>(phone("bob", again), dir / "b2.json");

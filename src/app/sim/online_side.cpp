@@ -110,7 +110,9 @@ void OnlineSide::roomFlow() {
                                {"PlayerLives", std::int64_t{3}},
                                {"PlayerLoadedLevel", false}});
     }
-    if (c.isMasterClient() && !started_ && c.playerCount() == 2) {
+    // The match is started once: a phone that became the master because the one that started
+    // it dropped (whose seat still counts) must not start it again over the running match.
+    if (c.isMasterClient() && !started_ && !session_->inMatch() && c.playerCount() == 2) {
         c.setRoomOpen(false);
         c.setRoomVisible(false);
         started_ = c.loadScene("mul");
