@@ -17,10 +17,13 @@
 //   PERF_COUNT=1   also counts what WebGL fills onto the canvas: draws and pixels (the area of the
 //                  triangles, scissor and overlap not taken off), by texture and blending; the
 //                  last frame with PERF_FRAMES, else the mean frame of the count
+//   PERF_CPU=1     also says where the browser's CPU time went over the count: by process (the
+//                  GPU process, where SwiftShader draws; the page's renderer; the browser) and by
+//                  thread name, in milliseconds a frame and in cores kept busy
 import { chromium } from "playwright-core";
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { extname, join } from "node:path";
+import { extname, join, resolve } from "node:path";
 
 const [site, browserPath, seconds = "15", warm = "5"] = process.argv.slice(2);
 const origin = "http://battle.test";
@@ -144,7 +147,15 @@ function countFill() {
       const at = (i) => [view.getFloat32(pos.offset + i * stride, true), view.getFloat32(pos.offset + i * stride + 4, true)];
       const W = s.gl.drawingBufferWidth, H = s.gl.drawingBufferHeight;
       let px = 0;
-      const tri = (i, j, k) => { px += clippedArea([at(i), at(j), at(k)], W, H); };
+      const box = [Infinity, Infinity, -Infinity, -Infinity];
+      const tri = (...v) => {
+        const p = v.map(at);
+        for (const [x, y] of p) {
+          box[0] = Math.min(box[0], x); box[1] = Math.min(box[1], y);
+          box[2] = Math.max(box[2], x); box[3] = Math.max(box[3], y);
+        }
+        px += clippedArea(p, W, H);
+      };
       if (mode === 4) for (let i = first; i + 2 < first + count; i += 3) tri(i, i + 1, i + 2);
       else if (mode === 5) for (let i = first; i + 2 < first + count; ++i) tri(i, i + 1, i + 2);
       else if (mode === 6) for (let i = first + 1; i + 1 < first + count; ++i) tri(first, i, i + 1);
@@ -152,9 +163,60 @@ function countFill() {
       const textured = s.enabled.has(s.names.get("a_texCoord") ?? 2);
       const kind = (textured ? `texture ${s.sizes.get(s.texture) ?? "?"}` : "plain") + (s.blend ? ", blended" : ", opaque");
       add(frames.now, kind, 1, px);
-      (frames.now.each ??= []).push([kind, count, Math.round(px)]);
+      (frames.now.each ??= []).push([kind, count, Math.round(px), box.map(Math.round)]);
     });
   }
+}
+
+// CPU time so far, in clock ticks, of every thread of the browser's processes (this script's
+// descendants), keyed "process kind/thread name". Threads that end between two reads are lost:
+// the count's threads live as long as the page.
+function cpuTicks() {
+  const read = (f) => { try { return readFileSync(f, "utf8"); } catch { return null; } };
+  const parents = new Map();
+  for (const d of readdirSync("/proc")) {
+    if (!/^\d+$/.test(d)) continue;
+    const stat = read(`/proc/${d}/stat`);
+    if (stat) parents.set(+d, +stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+  }
+  const ours = (pid) => { for (let p = pid; p > 1; p = parents.get(p)) if (p === process.pid) return p !== pid; return false; };
+  const ticks = {};
+  for (const pid of parents.keys()) {
+    if (!ours(pid)) continue;
+    const cmd = (read(`/proc/${pid}/cmdline`) ?? "").split(/[\0 ]/);
+    if (!cmd[0].includes("chrom")) continue;
+    const type = (cmd.find((a) => a.startsWith("--type=")) ?? "--type=browser").slice(7) +
+      (cmd.some((a) => a.startsWith("--utility-sub-type=network")) ? "(network)" : "");
+    let tasks = [];
+    try { tasks = readdirSync(`/proc/${pid}/task`); } catch { continue; }
+    for (const tid of tasks) {
+      const stat = read(`/proc/${pid}/task/${tid}/stat`);
+      if (!stat) continue;
+      const name = stat.slice(stat.indexOf("(") + 1, stat.lastIndexOf(")")).replace(/\d+$/, "#");
+      const f = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      const key = `${type}/${name}`;
+      ticks[key] = (ticks[key] ?? 0) + Number(f[11]) + Number(f[12]);
+    }
+  }
+  return ticks;
+}
+
+// The CPU time between two reads of cpuTicks, by process kind and by thread, per frame and in
+// cores kept busy over the `ms` between the reads (threads under 0.1 ms a frame left out).
+function cpuBetween(a, b, frames, ms) {
+  const tick = 1000 / 100;  // USER_HZ on Linux
+  const byProcess = {}, byThread = {};
+  for (const [key, t] of Object.entries(b)) {
+    const spent = (t - (a[key] ?? 0)) * tick;
+    byThread[key] = spent;
+    const type = key.slice(0, key.indexOf("/"));
+    byProcess[type] = (byProcess[type] ?? 0) + spent;
+  }
+  const shown = (o) => Object.fromEntries(Object.entries(o).filter(([, v]) => v / frames >= 0.1)
+    .sort(([, x], [, y]) => y - x).map(([k, v]) => [k, { msPerFrame: +(v / frames).toFixed(2), cores: +(v / ms).toFixed(2) }]));
+  const all = Object.values(byProcess).reduce((x, y) => x + y, 0);
+  return { cores: +(all / ms).toFixed(2), msPerFrame: +(all / frames).toFixed(2),
+    byProcess: shown(byProcess), byThread: shown(byThread) };
 }
 
 // The mean frame's fill between two of the page's counts.
@@ -200,6 +262,7 @@ async function comparePictures(page, a, b) {
 }
 
 const profile = mkdtempSync(join(tmpdir(), "village-perf-"));
+const siteFolder = resolve(site);
 const browser = await chromium.launchPersistentContext(profile, {
   executablePath: browserPath, args, headless: true,
   viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1,
@@ -208,7 +271,7 @@ try {
   await browser.route(`${origin}/**`, (route) => {
     const name = new URL(route.request().url()).pathname.slice(1);
     if (!/^[\w-][\w.-]*$/.test(name)) return route.fulfill({ status: 404 });
-    return route.fulfill({ path: join(site, name), contentType: types[extname(name)] });
+    return route.fulfill({ path: join(siteFolder, name), contentType: types[extname(name)] });
   });
   const page = browser.pages()[0] ?? (await browser.newPage());
   if (env.PERF_COUNT === "1") await page.addInitScript(countFill);
@@ -254,8 +317,10 @@ try {
       return s.playedMs >= ms && { t: performance.now(), ...s };
     }, ms, { polling: "raf", timeout: 600000 })).jsonValue();
     const a = await at(Number(warm) * 1000);
+    const cpuA = env.PERF_CPU === "1" && cpuTicks();
     const fillA = env.PERF_COUNT === "1" && (await page.evaluate(() => window.fillCount()));
     const b = await at((Number(warm) + Number(seconds)) * 1000);
+    const cpuB = env.PERF_CPU === "1" && cpuTicks();
     if (env.PERF_SHOT) await page.screenshot({ path: env.PERF_SHOT });
     if (errors.length) throw new Error(errors.join("; "));
     if (!(b.units > 0 && b.enemies > 0))
@@ -272,6 +337,7 @@ try {
       units: [a.units, b.units], enemies: [a.enemies, b.enemies], webgl: gl, attributes,
       switches: args.filter((s) => /^--(use-|enable-|disable-gpu)/.test(s)),
       ...(fill ? { fill } : {}),
+      ...(cpuA ? { cpu: cpuBetween(cpuA, cpuB, frames, ms) } : {}),
     }));
   }
 } finally {
