@@ -26,11 +26,19 @@ ShapeBook loadBook() {
     return book;
 }
 
+// Where a recipe's point (shares of the box, y up) lands in a box of W × H pixels at `offset`.
+struct RecipeSpace {
+    float W, H;
+    Vec2 offset;
+    bool mirror;
+    Vec2 operator()(Vec2 s) const {
+        return {offset.x + (mirror ? 1 - s.x : s.x) * W, offset.y + (1 - s.y) * H};
+    }
+};
+
 // Paints one recipe into a box of W × H pixels (shape coordinates are shares, y up).
 void paintRecipe(Painter& p, const SpriteRecipe& r, float W, float H, Vec2 offset, bool mirror) {
-    auto at = [&](Vec2 s) {
-        return Vec2{offset.x + (mirror ? 1 - s.x : s.x) * W, offset.y + (1 - s.y) * H};
-    };
+    const RecipeSpace at{W, H, offset, mirror};
     for (const Shape& s : r.shapes) {
         switch (s.kind) {
             case Shape::Kind::Rect: {
@@ -77,6 +85,49 @@ void paintRecipe(Painter& p, const SpriteRecipe& r, float W, float H, Vec2 offse
             }
         }
     }
+}
+
+// The pixels of a w × h picture of the recipe that can hold ink, as [x0, x1) × [y0, y1): the
+// box of its shapes as paintRecipe places them (the painter does not smooth edges, so nothing
+// is inked outside a shape), and one clear pixel round it for the filtering at the rim.
+SDL_Rect inkBox(const SpriteRecipe& r, int w, int h, bool mirror) {
+    const RecipeSpace at{static_cast<float>(w), static_cast<float>(h), {}, mirror};
+    float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    auto take = [&](Vec2 p, float rx, float ry) {
+        x0 = std::min(x0, p.x - rx);
+        y0 = std::min(y0, p.y - ry);
+        x1 = std::max(x1, p.x + rx);
+        y1 = std::max(y1, p.y + ry);
+    };
+    for (const Shape& s : r.shapes) {
+        switch (s.kind) {
+            case Shape::Kind::Rect:
+                if (s.points.size() < 2) break;
+                take(at(s.points[0]), 0, 0);
+                take(at(s.points[0] + s.points[1]), 0, 0);
+                break;
+            case Shape::Kind::Circle:
+                if (!s.points.empty()) take(at(s.points[0]), s.radius * at.W, s.radius * at.W);
+                break;
+            case Shape::Kind::Ellipse:
+                if (!s.points.empty())
+                    take(at(s.points[0]), std::abs(s.radii.x) * at.W, std::abs(s.radii.y) * at.H);
+                break;
+            case Shape::Kind::Polygon:
+                for (Vec2 q : s.points) take(at(q), 0, 0);
+                break;
+            case Shape::Kind::Line:
+                // Each stretch is a band `width` across with a disc at both ends.
+                for (Vec2 q : s.points) take(at(q), s.width * at.W / 2, s.width * at.W / 2);
+                break;
+        }
+    }
+    if (!(x0 <= x1) || !(y0 <= y1)) return {0, 0, 0, 0};
+    const int left = std::clamp(static_cast<int>(std::floor(x0)) - 1, 0, w);
+    const int top = std::clamp(static_cast<int>(std::floor(y0)) - 1, 0, h);
+    const int right = std::clamp(static_cast<int>(std::ceil(x1)) + 1, 0, w);
+    const int bottom = std::clamp(static_cast<int>(std::ceil(y1)) + 1, 0, h);
+    return {left, top, right - left, bottom - top};
 }
 
 // A new stamp for each drawer and each time one forgets its textures.
@@ -177,6 +228,11 @@ SpriteDrawer::Place SpriteDrawer::paint(const SpriteRecipe& recipe, int w, int h
                 {static_cast<float>(at.x), static_cast<float>(at.y)}, mirror);
     SDL_SetRenderTarget(r, before);
     SDL_RenderSetClipRect(r, clipped ? &clip : nullptr);
+    const SDL_Rect ink = inkBox(recipe, w, h, mirror);
+    at.inkX = ink.x;
+    at.inkY = ink.y;
+    at.inkW = ink.w;
+    at.inkH = ink.h;
     return at;
 }
 
@@ -475,20 +531,39 @@ void SpriteDrawer::drawSprite(const Texture& t, const Placed& at, bool flipX, Co
     const bool useMirror = mirrorX && !mirrorY;  // a left-facing figure turning its tool too
     const Place place = useMirror ? mirrored(const_cast<Texture&>(t)) : t.picture;
     if (!place.texture) return;
-    const SDL_Rect src{place.x, place.y, t.w, t.h};
     const SDL_Color c = toSdl(tint);
     SDL_SetTextureColorMod(place.texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(place.texture, c.a);
     if (!turned && !mirrorY && (!t.bands.empty() || (!t.clearTop.empty() && !useMirror)) &&
         (recipe.opaque || tint.a >= 1)) {
         drawBanded(t, place, dst, tint, useMirror);
-    } else if (!turned && !mirrorY) {
-        copyInView(painter_.renderer(), place.texture, src, dst);
+        ++drawn_;
+        return;
+    }
+    const int flip =
+        mirrorY && !useMirror ? (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | SDL_FLIP_VERTICAL : 0;
+    // Only the inked part is copied, to where it sits in the whole (a flipped copy shows it
+    // from the other side of the box): outside it the whole's copy filters clear pixels only.
+    SDL_Rect src{place.x, place.y, t.w, t.h};
+    SDL_FRect part = dst;
+    if (leaveOutClear_ && (place.inkW <= 0 || place.inkH <= 0)) {
+        ++drawn_;  // a recipe with no shapes: nothing of it shows
+        return;
+    }
+    if (leaveOutClear_ && (place.inkW < t.w || place.inkH < t.h)) {
+        const float kx = w / static_cast<float>(t.w), ky = h / static_cast<float>(t.h);
+        const int fromLeft = flip & SDL_FLIP_HORIZONTAL ? t.w - place.inkX - place.inkW : place.inkX;
+        const int fromTop = flip & SDL_FLIP_VERTICAL ? t.h - place.inkY - place.inkH : place.inkY;
+        src = {place.x + place.inkX, place.y + place.inkY, place.inkW, place.inkH};
+        part = {dst.x + static_cast<float>(fromLeft) * kx, dst.y + static_cast<float>(fromTop) * ky,
+                static_cast<float>(place.inkW) * kx, static_cast<float>(place.inkH) * ky};
+    }
+    if (!turned && !mirrorY) {
+        copyInView(painter_.renderer(), place.texture, src, part);
     } else {
-        const SDL_FPoint pivot{px, py};
-        const int flip =
-            mirrorY && !useMirror ? (mirrorX ? SDL_FLIP_HORIZONTAL : 0) | SDL_FLIP_VERTICAL : 0;
-        copyInView(painter_.renderer(), place.texture, src, dst, angle, pivot,
+        // The same turn about the same point of the field.
+        const SDL_FPoint pivot{px - (part.x - dst.x), py - (part.y - dst.y)};
+        copyInView(painter_.renderer(), place.texture, src, part, angle, pivot,
                    static_cast<SDL_RendererFlip>(flip));
     }
     ++drawn_;

@@ -52,15 +52,20 @@ class SpriteDrawer {
     const ShapeBook& book() const { return book_; }
     // Sprites drawn in the last frame, for the benchmark and tests.
     int drawnLastFrame() const { return drawn_; }
-    // Whether backdrops leave out the see-through rows at their top (on by default); for tests.
+    // Whether copies leave out what cannot show (on by default): the see-through rows at a
+    // backdrop's top, and the clear margin round a sprite's shapes; for tests.
     void setLeaveOutClear(bool on) { leaveOutClear_ = on; }
 
   private:
     // Where a sprite's picture is: a place on an atlas page shared with other sprites (so a
     // crowd of figures is one batch for the renderer), or a texture of its own for big ones.
+    // `ink` is the part of the picture that can show: the box of the recipe's shapes and one
+    // clear pixel round it (for the filtering at their rim), within the picture. A straight or
+    // turned copy copies only that part, where it sits in the whole.
     struct Place {
         SDL_Texture* texture = nullptr;
         int x = 0, y = 0;
+        int inkX = 0, inkY = 0, inkW = 0, inkH = 0;
     };
     // Rows [from, to) of an opaque picture that are all one colour (0xAARRGGBB).
     struct Band {

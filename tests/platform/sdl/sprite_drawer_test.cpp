@@ -266,6 +266,57 @@ TEST_F(SpriteDrawerTest, ABackdropLeavesOutOnlyTheSeeThroughTopOfItsStrips) {
     EXPECT_GT(hill, 2000) << "the hills are in view";
 }
 
+TEST_F(SpriteDrawerTest, ASpriteCopiesOnlyTheBoxOfItsShapesAndLooksAsCopiedWhole) {
+    // A sprite whose shapes of every kind leave a clear margin on all four sides, at four screen
+    // pixels a texture pixel from a whole pixel: copied as the box of its shapes, it must look
+    // as copied whole, facing either way, upside down, and both.
+    std::vector<std::string> errors;
+    drawer = std::make_unique<SpriteDrawer>(
+        *painter, ShapeBook::parse(R"({"sprites": {"odd": {"size": [4, 3], "pivot": [0.5, 0.5],
+            "pixelsPerUnit": 10, "shapes": [
+              {"circle": [0.3, 0.55], "radius": 0.08, "color": "#d04030"},
+              {"ellipse": [0.55, 0.3], "radii": [0.1, 0.12], "color": "#3060c0"},
+              {"polygon": [[0.6, 0.6], [0.7, 0.8], [0.5, 0.75]], "color": "#f0c020"},
+              {"line": [[0.25, 0.25], [0.4, 0.4]], "width": 0.04, "color": "#20a040"},
+              {"rect": [0.62, 0.2, 0.1, 0.1], "round": 0.02, "color": "#808080"}]}}})",
+                                   "t", &errors));
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    struct Case {
+        const char* what;
+        bool flipX;
+        Vec2 scale;
+        float turn;
+    };
+    const Case cases[] = {{"straight", false, {2, 2}, 0},
+                          {"facing left", true, {2, 2}, 0},
+                          {"upside down", false, {2, -2}, 0},
+                          {"upside down, mirrored", false, {-2, -2}, 0},
+                          {"turned", false, {2, 2}, 30}};
+    for (const Case& c : cases) {
+        auto draw = [&](bool leaveOut) {
+            drawer->setLeaveOutClear(leaveOut);
+            for (SpriteRenderer* r : engine.scene().findAll<SpriteRenderer>()) r->setEnabled(false);
+            SpriteRenderer& r = sprite("odd", {0, 0}, 0);
+            r.flipX = c.flipX;
+            r.transform().setLocalScale(c.scale);
+            r.transform().setLocalRotation(c.turn);
+            SDL_FillRect(surface, nullptr, 0xff203040);
+            engine.runFrames(1);
+            drawer->draw(engine, Letterbox::fit(320, 180));
+            SDL_RenderPresent(renderer);
+            return pixels(surface);
+        };
+        const std::vector<std::uint32_t> whole = draw(false), inked = draw(true);
+        int differing = 0, ink = 0;
+        for (std::size_t i = 0; i < whole.size(); ++i) {
+            differing += inked[i] != whole[i];
+            ink += whole[i] != 0x203040u;
+        }
+        EXPECT_EQ(differing, 0) << c.what;
+        EXPECT_GT(ink, 1500) << c.what << ": the shapes are in view";
+    }
+}
+
 TEST(ShapeBookTest, TheGameRecipesLoadAndCoverEveryFigurePart) {
     std::vector<std::string> errors;
     const ShapeBook book = ShapeBook::load(dataFolder() + "/shapes.json", &errors);
