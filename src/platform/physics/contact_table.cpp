@@ -21,16 +21,16 @@ std::size_t ContactTable::count() const {
         pairs_.begin(), pairs_.end(), [](const auto& p) { return p.second.touching > 0; }));
 }
 
-void ContactTable::shapesBegan(std::uint32_t idA, const Ref<GameObject>& a, std::uint32_t idB,
-                               const Ref<GameObject>& b) {
+void ContactTable::shapesBegan(std::uint32_t idA, const Ref<GameObject>& a, PairKeys& keysA,
+                               std::uint32_t idB, const Ref<GameObject>& b, PairKeys& keysB) {
     const std::uint64_t key = pairKey(idA, idB);
     auto [it, fresh] = pairs_.try_emplace(key);
     Pair& p = it->second;
     if (fresh) {
-        p.keptA = a.get();
-        p.keptB = b.get();
-        keysOf_[p.keptA].push_back(key);
-        if (p.keptB != p.keptA) keysOf_[p.keptB].push_back(key);
+        p.keysA = &keysA;
+        p.keysB = &keysB;
+        keysA.push_back(key);
+        if (&keysB != &keysA) keysB.push_back(key);
     }
     if (p.touching++ > 0) return;
     ++contactsChanged_;
@@ -60,21 +60,17 @@ void ContactTable::shapesEnded(std::uint32_t idA, std::uint32_t idB, bool rebuil
 
 void ContactTable::ended(std::unordered_map<std::uint64_t, Pair>::iterator it) {
     pending_.push_back({Event::Kind::Exit, it->first, it->second.a, it->second.b});
-    unlist(it->second.keptA, it->first);
-    if (it->second.keptB != it->second.keptA) unlist(it->second.keptB, it->first);
+    unlist(*it->second.keysA, it->first);
+    if (it->second.keysB != it->second.keysA) unlist(*it->second.keysB, it->first);
     pairs_.erase(it);
     ++contactsChanged_;
 }
 
-void ContactTable::unlist(GameObject* object, std::uint64_t key) {
-    auto it = keysOf_.find(object);
-    if (it == keysOf_.end()) return;
-    std::vector<std::uint64_t>& keys = it->second;
+void ContactTable::unlist(PairKeys& keys, std::uint64_t key) {
     const auto at = std::find(keys.begin(), keys.end(), key);
     if (at == keys.end()) return;
     *at = keys.back();
     keys.pop_back();
-    if (keys.empty()) keysOf_.erase(it);
 }
 
 void ContactTable::forget(std::uint32_t id) {
@@ -114,13 +110,11 @@ void ContactTable::settleLimbo() {
 void ContactTable::collectStays() {
     stays_.clear();
     staysComplete_ = true;
-    // Only a pair with a side that hears has anything to tell. An object that was destroyed and
-    // whose address a new one took may still be listed under the old one's pairs until they end:
-    // the pair's own objects are asked below.
+    // Only a pair with a side that hears has anything to tell.
     heard_.clear();
     for (const GameObject* hearer : GameObject::stayHearers()) {
-        auto it = keysOf_.find(hearer);
-        if (it != keysOf_.end()) heard_.insert(heard_.end(), it->second.begin(), it->second.end());
+        if (const PairKeys* keys = keysOf_(*hearer))
+            heard_.insert(heard_.end(), keys->begin(), keys->end());
     }
     std::sort(heard_.begin(), heard_.end());
     heard_.erase(std::unique(heard_.begin(), heard_.end()), heard_.end());

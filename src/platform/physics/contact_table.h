@@ -7,6 +7,7 @@
 // is not a new contact: its end is held in limbo until the step is over.
 
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -18,10 +19,19 @@ class GameObject;
 
 class ContactTable {
   public:
+    // The keys of one object's pairs, kept with the object by whoever keeps it in the world (the
+    // physics world keeps them on the object's entry): the ongoing contacts to tell are found
+    // from the objects that hear them, not by a walk over every pair. An object leaves the world
+    // only once its pairs have ended, so a pair's two lists outlive it.
+    using PairKeys = std::vector<std::uint64_t>;
+    // The keys kept for an object; null for one that is not in the world.
+    using KeysOf = std::function<const PairKeys*(const GameObject&)>;
+    explicit ContactTable(KeysOf keysOf) : keysOf_(std::move(keysOf)) {}
+
     // Two shapes of the objects with these world ids began or ended touching. An end reported
     // while a body is rebuilt waits to see whether the new shape still touches.
-    void shapesBegan(std::uint32_t idA, const Ref<GameObject>& a, std::uint32_t idB,
-                     const Ref<GameObject>& b);
+    void shapesBegan(std::uint32_t idA, const Ref<GameObject>& a, PairKeys& keysA,
+                     std::uint32_t idB, const Ref<GameObject>& b, PairKeys& keysB);
     void shapesEnded(std::uint32_t idA, std::uint32_t idB, bool rebuilding);
     // An object left the world: its contacts in limbo end now.
     void forget(std::uint32_t id);
@@ -38,8 +48,8 @@ class ContactTable {
   private:
     struct Pair {
         Ref<GameObject> a, b;
-        GameObject* keptA = nullptr;  // what a and b were when the pair began: where in keysOf_
-        GameObject* keptB = nullptr;  // the pair is listed, even once an object is gone
+        PairKeys* keysA = nullptr;  // where the pair is listed under each of its objects
+        PairKeys* keysB = nullptr;
         int touching = 0;           // overlapping shape pairs
         bool limbo = false;         // ended by a rebuild; ends for real unless it is seen again
         std::uint64_t beganAt = 0;  // the step it began on
@@ -66,12 +76,10 @@ class ContactTable {
     void collectStays();
     void deliverStays();
     void ended(std::unordered_map<std::uint64_t, Pair>::iterator it);
-    void unlist(GameObject* object, std::uint64_t key);
+    static void unlist(PairKeys& keys, std::uint64_t key);
 
     std::unordered_map<std::uint64_t, Pair> pairs_;
-    // The keys of each object's pairs: the ongoing contacts to tell are found from the objects
-    // that hear them, not by a walk over every pair.
-    std::unordered_map<const GameObject*, std::vector<std::uint64_t>> keysOf_;
+    KeysOf keysOf_;
     std::vector<std::uint64_t> heard_;  // scratch of collectStays
     std::vector<Event> pending_;
     std::vector<Stay> stays_;

@@ -51,15 +51,26 @@ void giveMass(b2Body* body) {
 
 }  // namespace
 
-struct PhysicsWorld::Entry {
-    // What every step reads of a figure standing still comes first, together.
-    GameObject* obj = nullptr;
+// What every step reads of an entry, packed in attach order (PhysicsWorld::slots_): a step walks
+// these and the objects, and reaches the entry itself only for what moves. In a big battle the
+// entries lie scattered over a heap that does not fit the caches, and most of a crowd stands
+// still on most steps.
+struct PhysicsWorld::Slot {
+    GameObject* obj = nullptr;  // null once the entry has left
     Rigidbody2D* rb = nullptr;
+    Entry* entry = nullptr;
     std::uint64_t poseStamp = 0;  // the transform's when the body last followed it (0: never)
     int layerAsked = 0;           // the object's layer when its shapes were last filtered
     bool placeDue = true;         // where it stands was taken anew: its shapes follow at the step
+};
+
+struct PhysicsWorld::Entry {
+    GameObject* obj = nullptr;
+    Rigidbody2D* rb = nullptr;
+    std::size_t slot = 0;  // where in slots_
     std::uint32_t id = 0;
     Ref<GameObject> ref;
+    ContactTable::PairKeys pairs;  // the keys of its pairs in the contact table
     // Every collider has a shape in the grid; a solid one of a Rigidbody2D also has a fixture on
     // the Box2D body.
     struct Shape {
@@ -180,7 +191,11 @@ ContactFilter& sharedFilter() {
 }  // namespace
 
 PhysicsWorld::PhysicsWorld(Engine&)
-    : world_(std::make_unique<b2World>(b2Vec2(kWorldGravity.x, kWorldGravity.y))) {
+    : world_(std::make_unique<b2World>(b2Vec2(kWorldGravity.x, kWorldGravity.y))),
+      contacts_([this](const GameObject& obj) -> const ContactTable::PairKeys* {
+          auto it = byObject_.find(&obj);
+          return it == byObject_.end() ? nullptr : &it->second->pairs;
+      }) {
     meets_.fill(kAllLayers);
     world_->SetContactFilter(&sharedFilter());
     // Nothing here tunnels: triggers test overlap and projectiles steer themselves.
@@ -200,7 +215,9 @@ bool PhysicsWorld::setLayersMeet(int a, int b, bool meet) {
         meets_[a] &= static_cast<std::uint16_t>(~bitB);
         meets_[b] &= static_cast<std::uint16_t>(~bitA);
     }
-    for (auto& e : entries_) applyLayer(*e);
+    for (auto& slot : slots_) {
+        if (slot.obj) applyLayer(*slot.entry);
+    }
     return true;
 }
 
@@ -217,17 +234,17 @@ void PhysicsWorld::filterByLayer(b2Filter& filter, int objectLayer) const {
 
 OverlapGrid::Filter PhysicsWorld::gridFilter(const Entry& e, const Collider2D& c) const {
     b2Filter layers;
-    filterByLayer(layers, e.layerAsked);
+    filterByLayer(layers, slots_[e.slot].layerAsked);
     return {layers.categoryBits, layers.maskBits, e.motion(), c.isTrigger};
 }
 
 void PhysicsWorld::applyLayer(Entry& e) {
-    e.layerAsked = e.obj->layer;
+    const int layer = slots_[e.slot].layerAsked = e.obj->layer;
     for (auto& s : e.shapes) {
         grid_.setFilter(s.grid, gridFilter(e, *s.collider));
         if (!s.fixture) continue;
         b2Filter filter = s.fixture->GetFilterData();
-        filterByLayer(filter, e.layerAsked);
+        filterByLayer(filter, layer);
         s.fixture->SetFilterData(filter);  // Box2D tests the pairs of this shape again
     }
 }
@@ -244,8 +261,9 @@ std::unique_ptr<b2World> PhysicsWorld::box2dWorldOfAllShapes() const {
     auto copy = std::make_unique<b2World>(world_->GetGravity());
     copy->SetContactFilter(&sharedFilter());
     copy->SetContinuousPhysics(world_->GetContinuousPhysics());
-    for (const auto& owned : entries_) {
-        const Entry& e = *owned;
+    for (const Slot& slot : slots_) {
+        if (!slot.obj) continue;
+        const Entry& e = *slot.entry;
         if (e.shapes.empty()) continue;  // a body without shapes needs no Box2D body
         b2BodyDef def;
         def.position.Set(e.lastPos.x, e.lastPos.y);
@@ -273,7 +291,7 @@ std::unique_ptr<b2World> PhysicsWorld::box2dWorldOfAllShapes() const {
             fd.isSensor = !e.solid(*s.collider);
             fd.density = fd.isSensor ? 0.0f : 1.0f;
             fd.userData.pointer = reinterpret_cast<std::uintptr_t>(s.collider);
-            filterByLayer(fd.filter, e.layerAsked);
+            filterByLayer(fd.filter, slot.layerAsked);
             made->CreateFixture(&fd);
         }
         giveMass(made);
@@ -283,7 +301,7 @@ std::unique_ptr<b2World> PhysicsWorld::box2dWorldOfAllShapes() const {
 
 PhysicsWorld::Entry* PhysicsWorld::find(GameObject& obj) {
     auto it = byObject_.find(&obj);
-    return it == byObject_.end() ? nullptr : it->second;
+    return it == byObject_.end() ? nullptr : it->second.get();
 }
 
 PhysicsWorld::Entry& PhysicsWorld::entryFor(GameObject& obj) {
@@ -293,8 +311,9 @@ PhysicsWorld::Entry& PhysicsWorld::entryFor(GameObject& obj) {
     e.id = nextId_++;
     e.obj = &obj;
     e.ref = &obj;
-    entries_.push_back(std::move(owned));
-    byObject_[&obj] = &e;
+    e.slot = slots_.size();
+    slots_.push_back({&obj, nullptr, &e});
+    byObject_[&obj] = std::move(owned);
     takeState(e);
     return e;
 }
@@ -304,9 +323,11 @@ void PhysicsWorld::takeState(Entry& e) {
     e.lastPos = t.position();
     e.lastRot = t.rotation();
     e.builtScale = t.lossyScale();
-    e.layerAsked = e.obj->layer;
+    Slot& slot = slots_[e.slot];
+    slot.layerAsked = e.obj->layer;
+    slot.rb = e.rb;
     e.byTransform = e.rb == nullptr;
-    e.placeDue = true;
+    slot.placeDue = true;
     if (!e.rb) return;
     e.appliedType = e.rb->bodyType;
     e.lastVelocity = e.rb->velocity;
@@ -346,7 +367,7 @@ void PhysicsWorld::addFixture(Entry& e, Collider2D& c) {
     def.shape = &box2dShape(outlineOf(c, e.builtScale), box, circle);
     def.density = 1.0f;
     def.userData.pointer = reinterpret_cast<std::uintptr_t>(&c);
-    filterByLayer(def.filter, e.layerAsked);
+    filterByLayer(def.filter, slots_[e.slot].layerAsked);
     it->fixture = e.body->CreateFixture(&def);
     e.body->ResetMassData();
     giveMass(e.body);
@@ -374,7 +395,7 @@ void PhysicsWorld::rebuild(Entry& e) {
 
 void PhysicsWorld::attach(Rigidbody2D& rb) {
     Entry& e = entryFor(rb.gameObject());
-    e.rb = &rb;
+    e.rb = slots_[e.slot].rb = &rb;
     rebuild(e);
     applyLayer(e);  // its shapes now move as the body does
 }
@@ -382,7 +403,7 @@ void PhysicsWorld::attach(Rigidbody2D& rb) {
 void PhysicsWorld::detach(Rigidbody2D& rb) {
     Entry* e = find(rb.gameObject());
     if (!e || e->rb != &rb) return;
-    e->rb = nullptr;
+    e->rb = slots_[e->slot].rb = nullptr;
     if (e->shapes.empty()) {
         removeEntry(*e);
         return;
@@ -444,19 +465,35 @@ void PhysicsWorld::removeEntry(Entry& e) {
     if (e.body) world_->DestroyBody(e.body);
     e.body = nullptr;
     contacts_.forget(id);
-    byObject_.erase(e.obj);
-    std::erase_if(entries_, [&](const std::unique_ptr<Entry>& p) { return p.get() == &e; });
+    slots_[e.slot] = Slot{};
+    ++emptySlots_;
+    const GameObject* obj = e.obj;
+    byObject_.erase(obj);  // the entry goes with it
+    // Many entries may leave between two steps (a test without steps, a scene unloading).
+    if (emptySlots_ > 64 && emptySlots_ * 2 > slots_.size()) compactSlots();
     contacts_.deliver();
 }
 
-void PhysicsWorld::syncIn(Entry& e) {
-    if (e.obj->layer != e.layerAsked) applyLayer(e);
-    const std::uint64_t stamp = e.obj->transform().poseStamp();
+void PhysicsWorld::compactSlots() {
+    std::size_t kept = 0;
+    for (Slot& slot : slots_) {
+        if (!slot.obj) continue;
+        slot.entry->slot = kept;
+        slots_[kept++] = slot;
+    }
+    slots_.resize(kept);
+    emptySlots_ = 0;
+}
+
+void PhysicsWorld::syncIn(Slot& slot) {
+    if (slot.obj->layer != slot.layerAsked) applyLayer(*slot.entry);
+    const std::uint64_t stamp = slot.obj->transform().poseStamp();
     // Moved by its transform alone, a shape stands where it was placed while the transform stands
     // still: most of a crowd, most steps.
-    if (!e.rb && stamp == e.poseStamp && !e.placeDue) return;
-    if (stamp != e.poseStamp || (e.rb && e.rb->bodyType != e.appliedType)) {
-        e.poseStamp = stamp;
+    if (!slot.rb && stamp == slot.poseStamp && !slot.placeDue) return;
+    Entry& e = *slot.entry;
+    if (stamp != slot.poseStamp || (e.rb && e.rb->bodyType != e.appliedType)) {
+        slot.poseStamp = stamp;
         followTransform(e);
     }
     placeShapes(e);
@@ -480,7 +517,7 @@ void PhysicsWorld::syncIn(Entry& e) {
 }
 
 void PhysicsWorld::placeShapes(Entry& e) {
-    e.placeDue = false;
+    slots_[e.slot].placeDue = false;
     if (e.shapes.empty()) return;
     const OverlapGrid::Motion motion = e.motion();
     if (motion != e.placedMotion) {
@@ -575,43 +612,48 @@ void PhysicsWorld::syncOut(Entry& e) {
     e.lastAngular = e.rb->angularVelocity;
 }
 
-void PhysicsWorld::prefetchEntries(std::size_t i) const {
-    constexpr std::size_t kAhead = 4;
-    const std::size_t n = entries_.size();
-    if (i + 2 * kAhead < n) prefetchMemory(entries_[i + 2 * kAhead].get());
-    if (i + kAhead < n) {
-        const Entry& e = *entries_[i + kAhead];
-        e.obj->prefetch();
-        if (e.rb) {
-            prefetchMemory(e.rb);
-            prefetchMemory(reinterpret_cast<const char*>(e.rb) + 64);
-        }
+void PhysicsWorld::prefetchSlots(std::size_t i, bool bodiesOnly) const {
+    // The slots themselves come in order, which the memory sees coming.
+    constexpr std::size_t kAhead = 8;
+    if (i + kAhead >= slots_.size()) return;
+    const Slot& slot = slots_[i + kAhead];
+    if (!slot.obj || (bodiesOnly && !slot.rb)) return;
+    prefetchMemory(&slot.obj->layer);
+    slot.obj->prefetch();
+    if (slot.rb) {
+        prefetchMemory(slot.entry);
+        prefetchMemory(reinterpret_cast<const char*>(slot.entry) + 64);
+        prefetchMemory(slot.rb);
+        prefetchMemory(reinterpret_cast<const char*>(slot.rb) + 64);
     }
 }
 
 void PhysicsWorld::step(float seconds) {
     ++steps_;
     contacts_.stepBegins();
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        prefetchEntries(i);
-        syncIn(*entries_[i]);
+    if (emptySlots_ > 0) compactSlots();
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        prefetchSlots(i, false);
+        if (slots_[i].obj) syncIn(slots_[i]);
     }
     // Overlaps as things stand before this step moves anything, as Box2D tests them.
     grid_.update([&](bool began, OverlapGrid::Id a, OverlapGrid::Id b) {
-        const auto* ea = static_cast<const Entry*>(grid_.user(a));
-        const auto* eb = static_cast<const Entry*>(grid_.user(b));
+        auto* ea = static_cast<Entry*>(grid_.user(a));
+        auto* eb = static_cast<Entry*>(grid_.user(b));
         if (began)
-            contacts_.shapesBegan(ea->id, ea->ref, eb->id, eb->ref);
+            contacts_.shapesBegan(ea->id, ea->ref, ea->pairs, eb->id, eb->ref, eb->pairs);
         else
             contacts_.shapesEnded(ea->id, eb->id, false);
     });
     if (world_->GetBodyCount() > 0) world_->Step(seconds, 8, 3);
-    for (auto& e : entries_) {
-        if (e->rb && !e->body) e->free.step(e->appliedType, e->rb->gravityScale, seconds);
-    }
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-        prefetchEntries(i);
-        syncOut(*entries_[i]);
+    // Only what a Rigidbody2D moves has anything to give back. A body the world moves itself
+    // takes its own step here: it meets nothing that pushes, so it cannot wait for the others.
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        prefetchSlots(i, true);
+        if (!slots_[i].rb) continue;
+        Entry& e = *slots_[i].entry;
+        if (!e.body) e.free.step(e.appliedType, e.rb->gravityScale, seconds);
+        syncOut(e);
     }
     contacts_.settleStep();
 }
@@ -662,7 +704,9 @@ void PhysicsWorld::deliverTaps() {
     taps.swap(taps_);
     for (const Tap& t : taps) {
         // Bodies follow their transforms at the step; a tap goes by where things are now.
-        for (auto& e : entries_) syncIn(*e);
+        for (Slot& slot : slots_) {
+            if (slot.obj) syncIn(slot);
+        }
         if (GameObject* obj = pick(t.at, t.reach))
             tellBehaviours(*obj, [](Behaviour& b) { b.onTap(); });
     }

@@ -80,7 +80,7 @@ class PhysicsWorld {
     bool setLayersMeet(int a, int b, bool meet);
     bool layersMeet(int a, int b) const;
 
-    std::size_t bodyCount() const { return entries_.size(); }
+    std::size_t bodyCount() const { return byObject_.size(); }
     std::size_t contactCount() const;
     // Shapes tested again at the last step (they moved or changed); the rest rested.
     std::size_t testedShapeCount() const { return grid_.testedLastUpdate(); }
@@ -94,6 +94,7 @@ class PhysicsWorld {
 
   private:
     struct Entry;
+    struct Slot;
 
     Entry* find(GameObject& obj);
     Entry& entryFor(GameObject& obj);
@@ -110,17 +111,23 @@ class PhysicsWorld {
     void placeShapes(Entry& e);
     void removeShape(Entry& e, OverlapGrid::Id shape);
     void removeEntry(Entry& e);
-    void syncIn(Entry& e);
+    void syncIn(Slot& s);
     void followTransform(Entry& e);
     void syncOut(Entry& e);
-    // Asks memory ahead for the entry a few places after `i` and for its object and body, which
-    // lie scattered over the heap (prefetch.h).
-    void prefetchEntries(std::size_t i) const;
+    // Asks memory ahead for the object of the slot a few places after `i`, and for its entry and
+    // body when a Rigidbody2D moves it: they lie scattered over the heap (prefetch.h). With
+    // `bodiesOnly`, only for a slot with a Rigidbody2D.
+    void prefetchSlots(std::size_t i, bool bodiesOnly) const;
+    // Drops the slots of entries that left, keeping the others in attach order.
+    void compactSlots();
 
     std::unique_ptr<b2World> world_;
     OverlapGrid grid_;
-    std::vector<std::unique_ptr<Entry>> entries_;  // attach order, for a steady step order
-    std::unordered_map<const GameObject*, Entry*> byObject_;
+    std::unordered_map<const GameObject*, std::unique_ptr<Entry>> byObject_;
+    // Every entry's slot, in attach order, for a steady step order. A slot whose entry left
+    // stays, empty, until the next step or until many have.
+    std::vector<Slot> slots_;
+    std::size_t emptySlots_ = 0;
     std::array<std::uint16_t, kLayers> meets_;  // per layer, the layers it meets as bits
     ContactTable contacts_;
     struct Tap {

@@ -568,6 +568,61 @@ TEST_F(PhysicsWorldTest, LayersKeptApartAreNeverTested) {
     EXPECT_EQ(count("sword: enter Player"), 1u);
 }
 
+// Most of a crowd of bodies leaves at once while others join: every body left goes on moving by
+// its own velocity, its shapes go on meeting what comes over them, and a new layer still takes
+// effect on the right body.
+TEST_F(PhysicsWorldTest, BodiesGoOnMovingAndMeetingAsMostOfACrowdLeavesAndOthersJoin) {
+    std::vector<std::pair<Rigidbody2D*, int>> bodies;  // and the step it was made at
+    int steps = 0;
+    const auto throwBody = [&](int i) {
+        GameObject& o = scene->createObject("b" + std::to_string(i));
+        o.tag = "body";
+        o.transform().setPosition({2.0f * static_cast<float>(i), 0});
+        auto& rb = o.addComponent<Rigidbody2D>();
+        rb.gravityScale = 0;
+        rb.velocity = {0, 0.1f * static_cast<float>(i % 7)};
+        if (i % 2 == 0) o.addComponent<CircleCollider2D>().radius = 0.2f;
+        bodies.emplace_back(&rb, steps);
+    };
+    const auto run = [&](int frames) {
+        engine.runFrames(frames);
+        steps += frames;
+    };
+    for (int i = 0; i < 300; ++i) throwBody(i);
+    GameObject& probe = figure("probe", "probe", {-50, 0}, true);
+    run(5);
+    // Two in three go at the end of one frame, and fifty come in it.
+    std::vector<std::pair<Rigidbody2D*, int>> left;
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        if (i % 3 == 0)
+            left.push_back(bodies[i]);
+        else
+            scene->destroy(bodies[i].first->gameObject());
+    }
+    bodies = left;
+    for (int i = 300; i < 350; ++i) throwBody(i);
+    run(1);
+    EXPECT_EQ(PhysicsWorld::of(engine).bodyCount(), 151u);  // the probe too
+    run(4);
+    for (const auto& [rb, from] : bodies) {
+        const Vec2 p = rb->transform().position();
+        const float i = static_cast<float>(std::stoi(rb->gameObject().name.substr(1)));
+        EXPECT_EQ(p.x, 2 * i) << rb->gameObject().name;
+        EXPECT_NEAR(p.y, rb->velocity.y * 0.02f * static_cast<float>(steps - from), 1e-4)
+            << rb->gameObject().name;
+    }
+
+    probe.transform().setPosition({12, 0});
+    run(2);
+    EXPECT_EQ(count("probe: enter body"), 1u);
+    GameObject& six = bodies[2].first->gameObject();
+    ASSERT_EQ(six.name, "b6");
+    PhysicsWorld::of(engine).setLayersMeet(3, 0, false);
+    six.layer = 3;
+    run(1);
+    EXPECT_EQ(count("probe: exit body"), 1u);
+}
+
 TEST(PhysicsWorldLife, EachEngineHasItsOwnWorld) {
     auto a = std::make_unique<Engine>();
     PhysicsWorld* first = &PhysicsWorld::of(*a);
