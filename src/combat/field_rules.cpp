@@ -27,11 +27,12 @@ GameObject* lastShown(const std::vector<Ref<GameObject>>& list) {
 GameObject* nearestShown(const std::vector<Ref<GameObject>>& list, const GameObject& from,
                          float best) {
     GameObject* found = nullptr;
+    const Vec2 at = from.transform().position();  // nothing here moves anyone
     for (std::size_t i = 0; i < list.size(); ++i) {
         prefetchAhead(list, i);
         GameObject* o = list[i].get();
         if (!shown(o)) continue;
-        const float d = distanceBetween(from, *o);
+        const float d = Vec2::distance(at, o->transform().position());
         if (d < best) {
             best = d;
             found = o;
