@@ -618,8 +618,12 @@ void PhysicsWorld::prefetchSlots(std::size_t i, bool bodiesOnly) const {
     if (i + kAhead >= slots_.size()) return;
     const Slot& slot = slots_[i + kAhead];
     if (!slot.obj || (bodiesOnly && !slot.rb)) return;
+    // What syncIn reads of a figure standing still: its layer, its transform's stamp and the
+    // parent it asks for its own (about 50 bytes into the transform).
+    const Transform& t = slot.obj->transform();
     prefetchMemory(&slot.obj->layer);
-    slot.obj->prefetch();
+    prefetchMemory(&t);
+    prefetchMemory(reinterpret_cast<const char*>(&t) + 48);
     if (slot.rb) {
         prefetchMemory(slot.entry);
         prefetchMemory(reinterpret_cast<const char*>(slot.entry) + 64);
@@ -631,7 +635,9 @@ void PhysicsWorld::prefetchSlots(std::size_t i, bool bodiesOnly) const {
 void PhysicsWorld::step(float seconds) {
     ++steps_;
     contacts_.stepBegins();
-    if (emptySlots_ > 0) compactSlots();
+    // Arrows land and go on most steps; an empty slot costs the walks one look, a packing the
+    // whole array.
+    if (emptySlots_ * 8 > slots_.size()) compactSlots();
     for (std::size_t i = 0; i < slots_.size(); ++i) {
         prefetchSlots(i, false);
         if (slots_[i].obj) syncIn(slots_[i]);
