@@ -67,7 +67,10 @@ Routine arrow::movegravity(Ref<GameObject> target, Ref<GameObject> copy) {
 }
 
 void arrow::update() {
-    if (!isshoot || hit) return;
+    if (!isshoot || hit) {
+        stopUpdating();  // a launcher never flies itself; a landed copy stays where it is
+        return;
+    }
     Rigidbody2D* body = rigidbody.get();
     if (!body) rigidbody = body = getComponent<Rigidbody2D>();
     if (!body) return;
@@ -91,7 +94,11 @@ void arrow::update() {
     }
     body->bodyType = BodyType::Static;
     body->velocity = {};
+    // Landed, a copy without shapes has nothing left for the physics to do: it stands still, or
+    // rides on what it stuck in by its transform alone.
+    if (!getComponent<Collider2D>()) body->setEnabled(false);
     hit = true;
+    stopUpdating();
     land();
 }
 

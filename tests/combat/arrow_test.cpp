@@ -2,6 +2,8 @@
 
 #include "combat/catDamage.h"
 #include "combat_fixture.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody2d.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/settings/settings.h"
 
@@ -78,6 +80,41 @@ TEST_F(ArrowTest, ALandingWithinRangeSticksInTheTargetAndHitsIt) {
         scene->destroy(t);
         engine.runFrames(1);
     }
+}
+
+TEST_F(ArrowTest, AStuckArrowRidesWithItsTargetWithoutABodyInThePhysics) {
+    GameObject& t = target("enemy", {-5, 0});
+    engine.runFrames(1);
+    PhysicsWorld& world = PhysicsWorld::of(engine);
+    const std::size_t bodies = world.bodyCount();
+    bow->shoot(t, 30);
+    GameObject* copy = bow->arrowClone.get();
+    ASSERT_TRUE(copy);
+    run(0.2f);
+    EXPECT_EQ(world.bodyCount(), bodies + 1) << "a flying arrow is a body";
+    run(1.8f);
+    ASSERT_EQ(copy->transform().parent(), &t);
+    EXPECT_EQ(world.bodyCount(), bodies) << "a stuck arrow has nothing left for the physics";
+    auto* body = copy->getComponent<Rigidbody2D>();
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->bodyType, BodyType::Static);
+    EXPECT_EQ(body->velocity, Vec2{});
+
+    // It stays where it struck as the target walks, turns round and is hidden and shown.
+    const Vec2 local = copy->transform().localPosition();
+    const float turned = copy->transform().localRotation();
+    t.transform().setPosition({-2, 1});
+    t.transform().setLocalScale({-1, 1});
+    t.setActive(false);
+    t.setActive(true);
+    run(0.5f);
+    EXPECT_EQ(copy->transform().localPosition(), local);
+    EXPECT_EQ(copy->transform().localRotation(), turned);
+    const Vec2 at = t.transform().transformPoint(local);
+    EXPECT_NEAR(copy->transform().position().x, at.x, 1e-5);
+    EXPECT_NEAR(copy->transform().position().y, at.y, 1e-5);
+    EXPECT_EQ(world.bodyCount(), bodies);
+    EXPECT_EQ(hp(t).healthAmount, 70) << "it struck once";
 }
 
 TEST_F(ArrowTest, AHiddenTargetTakesNoDamage) {

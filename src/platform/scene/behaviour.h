@@ -87,6 +87,10 @@ class Behaviour : public Object {
     void hearTriggerStay(bool on);
     bool hearsTriggerStay() const { return !staysMuted_; }
 
+    // A behaviour whose update has nothing left to do for the rest of its life is not updated
+    // again, also when its object is hidden and shown. Copies of it update as usual.
+    void stopUpdating() { doneHooks_ |= kUpdate; }
+
     // Routines (see routine.h). The routine belongs to this behaviour whichever class wrote it.
     RoutineHandle startRoutine(Routine routine);
     void stopRoutine(const RoutineHandle& handle);
@@ -111,7 +115,7 @@ class Behaviour : public Object {
 
     // Hooks the class has been seen not to override (see the lifecycle notes above).
     enum Hook : unsigned char { kUpdate = 1, kFixedUpdate = 2, kLateUpdate = 4, kTriggerStay = 8 };
-    bool lacks(Hook h) const { return (absentHooks_ & h) != 0; }
+    bool lacks(Hook h) const { return ((absentHooks_ | doneHooks_) & h) != 0; }
     // The hooks a class leaves to this base, known from its declaration (VILLAGE_BEHAVIOUR).
     virtual unsigned char inheritedHooks() const { return 0; }
     template <class T>
@@ -141,6 +145,7 @@ class Behaviour : public Object {
     bool started_ = false;
     std::uint64_t serial_ = 0;  // creation order within its scene
     unsigned char absentHooks_ = 0;
+    unsigned char doneHooks_ = 0;  // not copied: hooks this one behaviour has finished with
     bool staysMuted_ = false;  // not copied: a copy hears its own contacts
     bool removed_ = false;     // destroyed on its own, its object living on
     std::vector<RoutineHandle> routines_;

@@ -356,7 +356,7 @@ void Scene::runHook(std::vector<Behaviour*>& list, Behaviour::Hook hook, Call&& 
             list[i + kAhead]->gameObject_->prefetch();
         Behaviour* b = list[i];
         if (!b->started_ || !b->enabled() || !runs(*b)) continue;
-        call(*b);
+        if (!b->lacks(hook)) call(*b);
         if (b->lacks(hook)) {
             list[i] = nullptr;
             lacking = true;

@@ -131,6 +131,43 @@ TEST_F(LifecycleTest, WaitingBehavioursStartOnceEnabledOrShownAfterManyIdleFrame
     EXPECT_EQ(std::count(log.begin(), log.end(), "h.update"), 2);
 }
 
+// Updates a given number of times, then has nothing more to do.
+class Countdown : public Behaviour {
+    VILLAGE_BEHAVIOUR(Countdown)
+  public:
+    int left = 2;
+    int updates = 0;
+    void update() override {
+        ++updates;
+        if (--left <= 0) stopUpdating();
+    }
+    void visit(Fields& f) override { f("left", left); }
+};
+
+TEST_F(LifecycleTest, ABehaviourThatStopsUpdatingIsNotUpdatedAgainButItsCopiesAre) {
+    Scene& scene = engine.newScene();
+    GameObject& obj = scene.createObject("a");
+    auto& done = obj.addComponent<Countdown>();
+    obj.addComponent<Recorder>();  // its neighbour on the list goes on
+    engine.runFrames(4);
+    EXPECT_EQ(done.updates, 2);
+    obj.setActive(false);
+    obj.setActive(true);
+    done.setEnabled(false);
+    done.setEnabled(true);
+    engine.runFrames(3);
+    EXPECT_EQ(done.updates, 2) << "hiding and showing it does not bring its updates back";
+    EXPECT_EQ(std::count(log.begin(), log.end(), "r.update"), 7);
+
+    // A copy made after it stopped starts with its fields (left 0) and is updated each frame.
+    auto& copy = *scene.instantiate(obj).getComponent<Countdown>();
+    copy.left = 3;
+    copy.updates = 0;
+    engine.runFrames(5);
+    EXPECT_EQ(copy.updates, 3);
+    EXPECT_EQ(done.updates, 2);
+}
+
 class Adder : public Behaviour {
     VILLAGE_BEHAVIOUR(Adder)
   public:
