@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/animation/animation_system.h"
+#include "platform/base/prefetch.h"
 #include "platform/base/short_text.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"
@@ -17,12 +18,12 @@ constexpr int kMaxRoundsPerTick = 64;
 
 Animator::Animator(const Animator& other)
     : Behaviour(other),
-      controllerName(other.controllerName),
-      speed(other.speed),
       controller_(other.controller_),
-      names_(other.names_),
       values_(other.values_),
-      parts_(other.parts_) {
+      parts_(other.parts_),
+      speed(other.speed),
+      controllerName(other.controllerName),
+      names_(other.names_) {
     // The copy's parts are its own children, at the resting pose of the original's.
     for (PartPose& p : parts_) {
         p.part.reset();
@@ -111,7 +112,9 @@ void Animator::bindConditions() {
         speedParameter_.push_back(st.speedParameter.empty() ? -1 : find(st.speedParameter, false));
     }
     boundController_ = controller_;
+    bound_ = controller_.get();
     boundParameters_ = names_.size();
+    fastState_ = -1;
     ++changes_;
 }
 
@@ -172,14 +175,16 @@ void Animator::tick(float seconds) {
     if (state_ < 0) enter(controller_->defaultState);
 
     // The tables only grow, so a new size means a parameter set for the first time.
-    if (boundController_ != controller_ || boundParameters_ != names_.size()) bindConditions();
+    if (bound_ != controller_.get() || boundParameters_ != names_.size()) bindConditions();
     transit();
 
     const AnimatorState& st = controller_->states[static_cast<std::size_t>(state_)];
     float rate = speed * st.speed;
-    if (const int fast = speedParameter_[static_cast<std::size_t>(state_)];
-        fast >= 0 && values_[static_cast<std::size_t>(fast)].on)
-        rate *= st.fastSpeed;
+    if (fastState_ != state_) {
+        fastState_ = state_;
+        fast_ = speedParameter_[static_cast<std::size_t>(state_)];
+    }
+    if (fast_ >= 0 && values_[static_cast<std::size_t>(fast_)].on) rate *= st.fastSpeed;
     const float from = time_;
     float to = time_ + seconds * rate;
     if (!st.clip->loop) to = std::min(to, st.clip->length);
@@ -192,6 +197,27 @@ void Animator::tick(float seconds) {
     }
     entered_ = false;
     pose();
+}
+
+void Animator::prefetch(int stage) const {
+    switch (stage) {
+        case 0: {
+            const char* hot = reinterpret_cast<const char*>(&controller_);
+            prefetchMemory(hot);
+            prefetchMemory(hot + 64);
+            break;
+        }
+        case 1:
+            if (!parts_.empty()) prefetchMemory(parts_.data());
+            break;
+        case 2:
+            for (const PartPose& p : parts_) prefetchMemory(p.part.life().get());
+            break;
+        default:
+            for (const PartPose& p : parts_) {
+                if (const GameObject* o = p.part.get()) o->prefetch();
+            }
+    }
 }
 
 bool Animator::fireEvents(float from, float to) {
@@ -257,6 +283,7 @@ void Animator::matchTracks(const AnimationClip& clip) {
         }
     }
     posedController_ = controller_;
+    posed_ = controller_.get();
     posedState_ = state_;
     restPosed_ = false;
 }
@@ -265,7 +292,7 @@ void Animator::pose() {
     const AnimatorState& st = controller_->states[static_cast<std::size_t>(state_)];
     const AnimationClip& clip = *st.clip;
     const float local = clip.loop ? std::fmod(time_, clip.length) : time_;
-    if (posedController_ != controller_ || posedState_ != state_) matchTracks(clip);
+    if (posed_ != controller_.get() || posedState_ != state_) matchTracks(clip);
     for (std::size_t i = 0; i < parts_.size(); ++i) {
         PartPose& p = parts_[i];
         const int track = p.track;

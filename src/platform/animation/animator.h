@@ -22,13 +22,40 @@ namespace village {
 
 class Animator : public Behaviour {
     VILLAGE_BEHAVIOUR(Animator)
+  private:
+    // What every frame's step reads comes first and lies together, in two cache lines after the
+    // behaviour's own fields: the frame walks hundreds of animators scattered over the heap.
+    struct Flag {
+        bool on = false;
+    };
+    struct PartPose;
+    std::shared_ptr<const AnimatorController> controller_;
+    int state_ = -1;
+    float time_ = 0;
+    bool entered_ = false;    // the state has just begun: an event at 0 is due
+    bool restPosed_ = false;  // the parts this state's clip does not move are back at rest
+    int fast_ = -1;           // the playing state's speed bool (-1: none), for `fastState_`
+    int fastState_ = -1;      // the state `fast_` was read for; -1: read it again
+    int posedState_ = -1;
+    const AnimatorController* posed_ = nullptr;  // posedController_, compared every frame
+    const AnimatorController* bound_ = nullptr;  // boundController_, compared every frame
+    std::size_t boundParameters_ = 0;            // parameters there were when bound
+    // Which transition holds depends only on the state, the parameters and the time played in
+    // the state. Once none held, none will until one of them changes or the time reaches the
+    // first exit time still to come, so the frames in between skip the test.
+    std::uint64_t changes_ = 1;  // grows with every change of state or parameter value
+    std::uint64_t quietAt_ = 0;  // changes_ when no transition last held; 0: test again
+    float quietUntil_ = 0;       // time in the state at which one may hold
+    std::vector<Flag> values_;
+    std::vector<PartPose> parts_;
+
   public:
     Animator() = default;
     // A copy plays its own parts from its controller's first state, with the same parameters.
     Animator(const Animator& other);
 
-    std::string controllerName;  // for dumps; set through setController
     float speed = 1;             // multiplies every state's speed
+    std::string controllerName;  // for dumps; set through setController
 
     void setController(std::shared_ptr<const AnimatorController> controller);
     const AnimatorController* controller() const { return controller_.get(); }
@@ -46,6 +73,9 @@ class Animator : public Behaviour {
 
     // One step of `seconds` of play time; the Animation step of the frame calls it.
     void tick(float seconds);
+    // Asks the memory for what a coming tick reads (prefetch.h), in stages each of which reads
+    // what the one before asked for: 0 this animator, 1 its table of parts, 2 and 3 the parts.
+    void prefetch(int stage) const;
 
     void onEnable() override;
     void onDisable() override;
@@ -60,9 +90,6 @@ class Animator : public Behaviour {
         Vec2 restPosition;
         Ref<GameObject> part;
         std::string path;
-    };
-    struct Flag {
-        bool on = false;
     };
     struct ParameterName {
         std::string name;
@@ -91,35 +118,21 @@ class Animator : public Behaviour {
     void matchTracks(const AnimationClip& clip);
     PartPose* restingPose(const std::string& path);
 
-    std::shared_ptr<const AnimatorController> controller_;
     // Bool and trigger parameters, in the order they were first declared or set; their values
-    // sit together apart from the names, so the frame's transition tests read one short table.
+    // (values_, above) sit together apart from the names, so the frame's transition tests read
+    // one short table.
     std::vector<ParameterName> names_;
-    std::vector<Flag> values_;
-    int state_ = -1;
-    float time_ = 0;
-    bool entered_ = false;  // the state has just begun: an event at 0 is due
-    std::vector<PartPose> parts_;
     // Where each condition of each transition finds its parameter, looked up by name once per
     // controller rather than on every frame (parameters are never taken away).
     // -1: the controller does not declare it and nobody has set it yet (it reads false).
     std::shared_ptr<const AnimatorController> boundController_;
-    std::size_t boundParameters_ = 0;          // parameters there were when bound
     std::vector<int> conditionParameter_;      // every transition's conditions, in order
     std::vector<std::size_t> firstCondition_;  // per transition, where its conditions begin
     std::vector<int> speedParameter_;          // per state, its speed bool (-1: none yet)
-    // Which transition holds depends only on the state, the parameters and the time played in
-    // the state. Once none held, none will until one of them changes or the time reaches the
-    // first exit time still to come, so the frames in between skip the test.
-    std::uint64_t changes_ = 1;  // grows with every change of state or parameter value
-    std::uint64_t quietAt_ = 0;  // changes_ when no transition last held; 0: test again
-    float quietUntil_ = 0;       // time in the state at which one may hold
     // The state whose clip's tracks the parts were matched to (PartPose::track), by path once
     // per state rather than every frame. The controller is held so its address cannot come back
     // as another's.
     std::shared_ptr<const AnimatorController> posedController_;
-    int posedState_ = -1;
-    bool restPosed_ = false;  // the parts this state's clip does not move are back at rest
 };
 
 }  // namespace village

@@ -249,9 +249,9 @@ std::shared_ptr<AnimationClip> clipOf(float length, bool loop) {
     return clip;
 }
 
-// Bools, triggers, exit times (one behind a bool), a speed bool, an any-state transition and a
-// bool the controller does not declare.
-std::shared_ptr<AnimatorController> fighterController(float strikeLength) {
+// Bools, triggers, exit times (one behind a bool), a speed bool on the state `fastState`, an
+// any-state transition and a bool the controller does not declare.
+std::shared_ptr<AnimatorController> fighterController(float strikeLength, int fastState) {
     using K = AnimatorCondition::Kind;
     auto c = std::make_shared<AnimatorController>();
     c->parameters = {{AnimatorParameter::Kind::Bool, "move"},
@@ -264,6 +264,10 @@ std::shared_ptr<AnimatorController> fighterController(float strikeLength) {
                  {"strike", clipOf(strikeLength, false)},
                  {"combo", clipOf(0.5f, false), 1.5f},
                  {"dead", clipOf(1.0f, false)}};
+    for (std::size_t i = 0; i < c->states.size(); ++i) {
+        c->states[i].speedParameter = static_cast<int>(i) == fastState ? "speed" : "";
+        c->states[i].fastSpeed = 2.0f;
+    }
     c->transitions = {{-1, 4, {{K::Trigger, "dead"}}},
                       {0, 2, {{K::Trigger, "fight"}}},
                       {1, 2, {{K::Trigger, "fight"}}},
@@ -278,8 +282,9 @@ std::shared_ptr<AnimatorController> fighterController(float strikeLength) {
 }
 
 TEST_F(AnimatorTest, TakesTheTransitionsOfTestingEveryOneEveryFrame) {
-    const std::shared_ptr<AnimatorController> controllers[] = {fighterController(0.4f),
-                                                               fighterController(0.7f)};
+    // Swapped in the same state, the speed bool of one is not the other's.
+    const std::shared_ptr<AnimatorController> controllers[] = {fighterController(0.4f, 1),
+                                                               fighterController(0.7f, 4)};
     std::mt19937 random(11);
     const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
     const char* bools[] = {"move", "speed", "chain", "alarm"};
