@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/base/prefetch.h"
+
 namespace village {
 
 RoutineScheduler::~RoutineScheduler() {
@@ -112,7 +114,19 @@ void RoutineScheduler::pass(bool endOfFrame) {
         }
     } depth(*this);
     const std::size_t n = entries_.size();
+    // A routine due now reads its state, its owner's life and its own frame, which lie scattered
+    // over the heap: they are asked for a few entries ahead (prefetch.h).
+    constexpr std::size_t kAhead = 4;
     for (std::size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) {
+            const Entry& a = entries_[i + kAhead];
+            if (a.handle && (a.kind == RoutineWait::Kind::EndOfFrame) == endOfFrame &&
+                (!onClock(a.kind) || due(a))) {
+                prefetchMemory(a.state.get());
+                prefetchMemory(a.owner.get());
+                prefetchMemory(a.handle.address());
+            }
+        }
         // Index, not reference: resuming may start routines and grow the list.
         if (!entries_[i].handle) continue;
         const bool atEnd = entries_[i].kind == RoutineWait::Kind::EndOfFrame;
