@@ -46,12 +46,12 @@ void AnimationSystem::tick(float seconds) {
     ticking_ = true;
     // Animators shown by an event of this step start next frame.
     const std::size_t n = animators_.size();
-    // The animators lie scattered over the heap, and so do their parts: what each one reads is
-    // asked for in stages ahead of its turn, each stage reading what the one before asked for.
-    constexpr std::size_t kAhead[] = {6, 4, 2, 1};
+    // The animators lie scattered over the heap: each one's life is asked for well ahead, then
+    // the animator, then its table of parts, each stage reading what the one before asked for.
+    constexpr std::size_t kAhead[] = {4, 2};
     for (std::size_t i = 0; i < n; ++i) {
-        if (i + 8 < n) prefetchMemory(animators_[i + 8].life().get());
-        for (int stage = 0; stage < 4; ++stage) {
+        if (i + 6 < n) prefetchMemory(animators_[i + 6].life().get());
+        for (int stage = 0; stage < 2; ++stage) {
             const std::size_t j = i + kAhead[stage];
             if (j >= n) continue;
             if (const Animator* a = animators_[j].get()) a->prefetch(stage);

@@ -200,23 +200,12 @@ void Animator::tick(float seconds) {
 }
 
 void Animator::prefetch(int stage) const {
-    switch (stage) {
-        case 0: {
-            const char* hot = reinterpret_cast<const char*>(&controller_);
-            prefetchMemory(hot);
-            prefetchMemory(hot + 64);
-            break;
-        }
-        case 1:
-            if (!parts_.empty()) prefetchMemory(parts_.data());
-            break;
-        case 2:
-            for (const PartPose& p : parts_) prefetchMemory(p.part.life().get());
-            break;
-        default:
-            for (const PartPose& p : parts_) {
-                if (const GameObject* o = p.part.get()) o->prefetch();
-            }
+    if (stage == 0) {
+        const char* hot = reinterpret_cast<const char*>(&controller_);
+        prefetchMemory(hot);
+        prefetchMemory(hot + 64);
+    } else if (!parts_.empty()) {
+        prefetchMemory(parts_.data());
     }
 }
 

@@ -73,8 +73,8 @@ class Animator : public Behaviour {
 
     // One step of `seconds` of play time; the Animation step of the frame calls it.
     void tick(float seconds);
-    // Asks the memory for what a coming tick reads (prefetch.h), in stages each of which reads
-    // what the one before asked for: 0 this animator, 1 its table of parts, 2 and 3 the parts.
+    // Asks the memory for what a coming tick reads (prefetch.h): at stage 0 this animator, at 1
+    // (which reads it) its table of parts.
     void prefetch(int stage) const;
 
     void onEnable() override;
