@@ -618,12 +618,7 @@ void PhysicsWorld::prefetchSlots(std::size_t i, bool bodiesOnly) const {
     if (i + kAhead >= slots_.size()) return;
     const Slot& slot = slots_[i + kAhead];
     if (!slot.obj || (bodiesOnly && !slot.rb)) return;
-    // What syncIn reads of a figure standing still: its layer, its transform's stamp and the
-    // parent it asks for its own (about 50 bytes into the transform).
-    const Transform& t = slot.obj->transform();
-    prefetchMemory(&slot.obj->layer);
-    prefetchMemory(&t);
-    prefetchMemory(reinterpret_cast<const char*>(&t) + 48);
+    slot.obj->prefetch();  // its layer and its transform's stamps
     if (slot.rb) {
         prefetchMemory(slot.entry);
         prefetchMemory(reinterpret_cast<const char*>(slot.entry) + 64);

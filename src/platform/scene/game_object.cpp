@@ -6,7 +6,7 @@
 namespace village {
 
 GameObject::GameObject(Scene& scene, std::string n)
-    : name(std::move(n)), scene_(&scene), transform_(*this) {}
+    : transform_(*this), name(std::move(n)), scene_(&scene) {}
 
 GameObject::~GameObject() {
     if (hearerSlot_ != kNotHearing) {

@@ -21,6 +21,19 @@ namespace village {
 class Scene;
 
 class GameObject final : public Object {
+    // What the walks over many objects read of each one (its layer, whether it is shown, its
+    // transform's stamps and pose) comes first, together: a big battle's objects lie out of the
+    // caches, and each line a walk reads of one costs it a wait.
+  public:
+    // Which shapes this object's shapes meet (0 to 15; see PhysicsWorld::setLayersMeet).
+    int layer = 0;
+
+  private:
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool destroyPending_ = false;
+    Transform transform_;
+
   public:
     GameObject(Scene& scene, std::string name);
     ~GameObject() override;
@@ -30,8 +43,6 @@ class GameObject final : public Object {
     std::string name;
     std::string tag;
     bool compareTag(std::string_view t) const { return sameShortText(tag, t); }
-    // Which shapes this object's shapes meet (0 to 15; see PhysicsWorld::setLayersMeet).
-    int layer = 0;
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
@@ -44,9 +55,8 @@ class GameObject final : public Object {
     // Asks memory for what a walk over many objects reads of each one (whether it is shown, its
     // world position), ahead of reading it (prefetch.h).
     void prefetch() const {
-        prefetchMemory(&transform_);
-        prefetchMemory(reinterpret_cast<const char*>(&transform_) + 64);
-        prefetchMemory(&activeInHierarchy_);
+        prefetchMemory(&layer);
+        prefetchMemory(reinterpret_cast<const char*>(&layer) + 64);
     }
 
     template <class T, class... Args>
@@ -118,11 +128,7 @@ class GameObject final : public Object {
     std::uint64_t treeStamp_ = ++lastTreeStamp_;
 
     Scene* scene_;
-    Transform transform_;
-    bool activeSelf_ = true;
-    bool activeInHierarchy_ = true;
     bool persistent_ = false;  // survives scene loads
-    bool destroyPending_ = false;
     std::vector<std::unique_ptr<Behaviour>> behaviours_;
     // Those of behaviours_ that may override onTriggerStay, in the same order; kept by the scene
     // as behaviours come and go.

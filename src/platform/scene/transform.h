@@ -74,19 +74,19 @@ class Transform {
     // with any change along it.
     void touch() { changedAt_ = ++lastStamp_; }
     static inline std::uint64_t lastStamp_ = 0;
+    // What a look at the world pose reads comes first, in one line of memory.
     std::uint64_t changedAt_ = ++lastStamp_;
-
     // The world pose as last worked out, and the pose stamp it was worked out at: a figure's
     // position is asked for many times a step by everything that looks for the nearest enemy.
-    mutable WorldPose cachedPose_;
     mutable std::uint64_t cachedAt_ = 0;
+    GameObject* parent_ = nullptr;
+    mutable WorldPose cachedPose_;
+    float localRotation_ = 0;
+    Vec2 localPosition_{};
+    Vec2 localScale_{1, 1};
 
     GameObject* owner_;
-    GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
-    Vec2 localPosition_{};
-    float localRotation_ = 0;
-    Vec2 localScale_{1, 1};
 };
 
 }  // namespace village
