@@ -18,7 +18,8 @@
 //
 // VILLAGE_BENCH_SHOT=STEM saves, after the timing, the picture of a fresh battle's 100th frame
 // for each renderer (STEM-opengl.png, STEM-software.png): the same picture every run, to compare
-// the drawing before and after a change.
+// the drawing before and after a change. VILLAGE_BENCH_LONG=1 times 20 seconds instead of 3, so
+// that a profile of the run is mostly the timed frames rather than the battles' set-up.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
@@ -173,7 +174,7 @@ BENCHMARK(BM_BattleFrameDrawn)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->MinTime(3);
+    ->MinTime(std::getenv("VILLAGE_BENCH_LONG") ? 20 : 3);
 
 }  // namespace
 }  // namespace village

@@ -151,6 +151,21 @@ float visualRotation(const Transform& t) {
     return visualRotation(parent->transform()) + sign * t.localRotation();
 }
 
+// The behaviours drawn in a frame, their objects and the objects' parents lie all over the heap
+// and are cold by then (the renderer's workers ran in between): walking them one after another
+// waits on the memory at every step. Asking for the objects a few steps ahead, and for their
+// parents once the objects have come, lets the fetches overlap the drawing of the ones before.
+// `at(j)` is the list's j-th behaviour.
+template <typename At>
+void prefetchAhead(std::size_t count, std::size_t i, At at) {
+    constexpr std::size_t kAhead = 8, kParentAhead = 4;
+    if (i + kAhead < count) __builtin_prefetch(&at(i + kAhead)->transform());
+    if (i + kParentAhead < count) {
+        if (const GameObject* p = at(i + kParentAhead)->transform().parent())
+            __builtin_prefetch(&p->transform());
+    }
+}
+
 }  // namespace
 
 SpriteDrawer::SpriteDrawer(Painter& painter) : SpriteDrawer(painter, loadBook()) {}
@@ -407,14 +422,17 @@ void SpriteDrawer::draw(Engine& engine, const Letterbox& box) {
     const View view{camera->transform().position(),
                     static_cast<float>(box.h) / (2 * camera->orthographicSize), box};
 
+    // Each renderer's order is read once, beside it: sorting compares the list's own entries
+    // instead of reaching into the renderers.
     order_.clear();
     for (const SpriteRenderer* r : scene.findAll<SpriteRenderer>())
-        if (r->enabled() && !r->sprite.empty()) order_.push_back(r);
+        if (r->enabled() && !r->sprite.empty()) order_.push_back({r->sortingOrder, r});
     std::stable_sort(order_.begin(), order_.end(),
-                     [](const SpriteRenderer* a, const SpriteRenderer* b) {
-                         return a->sortingOrder < b->sortingOrder;
-                     });
-    for (const SpriteRenderer* r : order_) drawRenderer(*r, view);
+                     [](const Ordered& a, const Ordered& b) { return a.order < b.order; });
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+        prefetchAhead(order_.size(), i, [this](std::size_t j) { return order_[j].renderer; });
+        drawRenderer(*order_[i].renderer, view);
+    }
     drawWorldBars(scene, view);
 }
 
@@ -423,7 +441,10 @@ void SpriteDrawer::drawWorldBars(const Scene& scene, const View& view) {
     // object, a little wider than a figure, over every sprite.
     SDL_Rect area{};
     SDL_RenderGetViewport(painter_.renderer(), &area);
-    for (const Slider* bar : scene.findAll<Slider>()) {
+    const std::vector<Slider*> bars = scene.findAll<Slider>();
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        prefetchAhead(bars.size(), i, [&](std::size_t j) { return bars[j]; });
+        const Slider* bar = bars[i];
         if (!bar->enabled() || bar->rect.size.x > 0 || bar->rect.size.y > 0) continue;
         const Vec2 d = (bar->transform().position() - view.center) * view.pixelsPerUnit;
         const Letterbox& box = view.box;

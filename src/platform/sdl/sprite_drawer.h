@@ -131,7 +131,11 @@ class SpriteDrawer {
     std::vector<SDL_Texture*> own_;
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;  // packing on the last page, row by row
     std::unordered_set<std::string> unknown_;   // reported once each
-    std::vector<const SpriteRenderer*> order_;
+    struct Ordered {
+        int order;  // the renderer's sorting order
+        const SpriteRenderer* renderer;
+    };
+    std::vector<Ordered> order_;
     std::vector<PartPose> poses_;
     int drawn_ = 0;
 };
