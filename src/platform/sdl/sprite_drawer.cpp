@@ -142,13 +142,19 @@ Vec2 rotate(Vec2 v, float degrees) {
     return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 
-// The turn as it looks on screen: under a mirrored parent a part turns the other way.
-float visualRotation(const Transform& t) {
+// The turn as it looks on screen (under a mirrored parent a part turns the other way) and the
+// scale, both from one walk up the parents.
+struct Look {
+    float rotation;
+    Vec2 scale;
+};
+Look lookOf(const Transform& t) {
     const GameObject* parent = t.parent();
-    if (!parent) return t.localRotation();
-    const Vec2 s = parent->transform().lossyScale();
-    const float sign = (s.x < 0) != (s.y < 0) ? -1.0f : 1.0f;
-    return visualRotation(parent->transform()) + sign * t.localRotation();
+    if (!parent) return {t.localRotation(), t.localScale()};
+    const Look p = lookOf(parent->transform());
+    const float sign = (p.scale.x < 0) != (p.scale.y < 0) ? -1.0f : 1.0f;
+    const Vec2 own = t.localScale();
+    return {p.rotation + sign * t.localRotation(), {p.scale.x * own.x, p.scale.y * own.y}};
 }
 
 // The behaviours drawn in a frame, their objects and the objects' parents lie all over the heap
@@ -469,7 +475,8 @@ void SpriteDrawer::drawWorldBars(const Scene& scene, const View& view) {
 
 void SpriteDrawer::drawRenderer(const SpriteRenderer& r, const View& view) {
     const Transform& t = r.transform();
-    const Placed self{t.position(), visualRotation(t), t.lossyScale()};
+    const Look look = lookOf(t);
+    const Placed self{t.position(), look.rotation, look.scale};
     const Texture& found = entryFor(r);
     if (found.picture.texture) {
         drawSprite(found, self, r.flipX, r.color, view);
