@@ -178,27 +178,43 @@ void Painter::roundedRectUnder(const PixelRect& under, Color underColour, const 
     };
     const int c0 = texel(holeX0 - under.x, w, true), c1 = texel(holeX1 - under.x, w, false);
     const int r0 = texel(holeY0 - under.y, h, true), r1 = texel(holeY1 - under.y, h, false);
-    if (c0 >= c1 || r0 >= r1) {
-        copySlot(*box, underColour,
-                 PixelRect{under.x, under.y, static_cast<float>(w), static_cast<float>(h)});
-    } else {
-        const SDL_Color s = toSdl(underColour);
-        SDL_SetTextureColorMod(page_, s.r, s.g, s.b);
-        SDL_SetTextureAlphaMod(page_, s.a);
-        auto part = [&](int x, int y, int pw, int ph) {
-            if (pw <= 0 || ph <= 0) return;
-            const SDL_Rect src{box->x + x, box->y + y, pw, ph};
-            const SDL_FRect dst{under.x + static_cast<float>(x), under.y + static_cast<float>(y),
-                                static_cast<float>(pw), static_cast<float>(ph)};
-            SDL_RenderCopyF(renderer_, page_, &src, &dst);
-        };
-        part(0, 0, w, r0);
-        part(0, r0, c0, r1 - r0);
-        part(c1, r0, w - c1, r1 - r0);
-        part(0, r1, w, h - r1);
+    copyAround(*box, underColour, {under.x, under.y}, {c0, r0, c1 - c0, r1 - r0});
+    // And in `over`'s own texels, the same pixels from its second column and row on: there it
+    // is `over`'s colour, filled plainly (far cheaper than a copy where the picture is filled in
+    // software), after everything it covers and with the rest of `over` copied around it.
+    const SDL_Rect plain{1, rad + 1, w - 2, h - 2 * rad - 2};
+    copyAround(*box, overColour, {over.x, over.y}, plain);
+    if (plain.w > 0 && plain.h > 0) {
+        const SDL_Color s = toSdl(overColour);
+        SDL_SetRenderDrawColor(renderer_, s.r, s.g, s.b, 255);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        fillInView(renderer_, {over.x + static_cast<float>(plain.x),
+                               over.y + static_cast<float>(plain.y), static_cast<float>(plain.w),
+                               static_cast<float>(plain.h)});
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     }
-    copySlot(*box, overColour,
-             PixelRect{over.x, over.y, static_cast<float>(w), static_cast<float>(h)});
+}
+
+void Painter::copyAround(const Slot& box, Color c, Vec2 at, const SDL_Rect& hole) {
+    if (hole.w <= 0 || hole.h <= 0) {
+        copySlot(box, c, PixelRect{at.x, at.y, static_cast<float>(box.w), static_cast<float>(box.h)});
+        return;
+    }
+    const SDL_Color s = toSdl(c);
+    SDL_SetTextureColorMod(page_, s.r, s.g, s.b);
+    SDL_SetTextureAlphaMod(page_, s.a);
+    auto part = [&](int x, int y, int pw, int ph) {
+        if (pw <= 0 || ph <= 0) return;
+        const SDL_Rect src{box.x + x, box.y + y, pw, ph};
+        const SDL_FRect dst{at.x + static_cast<float>(x), at.y + static_cast<float>(y),
+                            static_cast<float>(pw), static_cast<float>(ph)};
+        SDL_RenderCopyF(renderer_, page_, &src, &dst);
+    };
+    const int x1 = hole.x + hole.w, y1 = hole.y + hole.h;
+    part(0, 0, box.w, hole.y);
+    part(0, hole.y, hole.x, hole.h);
+    part(x1, hole.y, box.w - x1, hole.h);
+    part(0, y1, box.w, box.h - y1);
 }
 
 const Painter::Slot* Painter::cachedBox(int w, int h, int rad) {

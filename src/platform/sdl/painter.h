@@ -7,7 +7,9 @@
 // On a graphics renderer everything is drawn from that one page: plain fills take their colour
 // from a white patch on it and pictures from other textures are copied onto it, so a whole
 // interface is one or two draws for the renderer instead of one per change of texture. (A graphics
-// driver pays for each draw; the software renderer does not, and draws as before.)
+// driver pays for each draw; the software renderer does not, and draws as before.) Only the
+// opaque inside of a button's face is filled plainly: over that many pixels a plain fill saves
+// more than the draw it adds costs.
 
 #include <memory>
 #include <string>
@@ -47,7 +49,8 @@ class Painter {
     void roundedRect(const PixelRect& r, float radius, Color c);
     // Two boxes of one size and corner, `over` drawn on top of `under` (a button's face on its
     // edge): the same picture as drawing both, but where an opaque `over` hides `under` entirely,
-    // `under` is not drawn (a hidden pixel costs a fill-bound renderer as much as a seen one).
+    // `under` is not drawn (a hidden pixel costs a fill-bound renderer as much as a seen one), and
+    // there `over` is a plain fill of its colour instead of a copy (a fraction of the cost).
     void roundedRectUnder(const PixelRect& under, Color underColour, const PixelRect& over,
                           Color overColour, float radius);
     // The same shaped anew, not from the cache (for painting into textures).
@@ -107,6 +110,9 @@ class Painter {
     bool place(int w, int h, Slot* out, bool fromBottom = false);
     void wipePage();
     void copySlot(const Slot& slot, Color c, const PixelRect& dst);
+    // A box's slot copied 1:1 to `at`, in up to four parts around `hole` (its texels), which is
+    // left out; the whole when the hole is empty.
+    void copyAround(const Slot& box, Color c, Vec2 at, const SDL_Rect& hole);
     bool drawsFromPage() const;
     // The page's white patch, for fills drawn from the page; null when there is no page.
     const Slot* white();
