@@ -341,6 +341,36 @@ void SpriteDrawer::readBackdrop(Texture& t) {
         any = any || tops.back() > 0;
     }
     if (any) t.clearTop = std::move(tops);
+    // The plain runs of each strip, for a backdrop whose rows are not plain across (one with
+    // bands fills those).
+    if (!t.bands.empty()) return;
+    std::vector<Run> runs;
+    bool anyRun = false;
+    for (int x0 = 0; x0 < w; x0 += kStrip) {
+        const int from = std::max(0, x0 - 1), to = std::min(w, x0 + kStrip + 1);
+        auto plain = [&](int y) {
+            const Uint32 c = at(from, y);
+            if (c >> 24 != 0xff) return false;
+            for (int x = from + 1; x < to; ++x)
+                if (at(x, y) != c) return false;
+            return true;
+        };
+        Run best;
+        for (int y = 0; y < h;) {
+            if (!plain(y)) {
+                ++y;
+                continue;
+            }
+            int end = y + 1;
+            while (end < h && plain(end) && at(from, end) == at(from, y)) ++end;
+            const Run r{y == 0 ? 0 : y + 1, end == h ? h : end - 1, at(from, y)};
+            if (r.to - r.from >= 2 && r.to - r.from > best.to - best.from) best = r;
+            y = end;
+        }
+        runs.push_back(best);
+        anyRun = anyRun || best.to > best.from;
+    }
+    if (anyRun) t.plainRuns = std::move(runs);
 }
 
 void SpriteDrawer::drawBanded(const Texture& t, const Place& place, const SDL_FRect& dst,
@@ -354,26 +384,50 @@ void SpriteDrawer::drawBanded(const Texture& t, const Place& place, const SDL_FR
     const SDL_Color c = toSdl(tint);
     const Uint8 mod[3] = {c.r, c.g, c.b};
     const float kx = dst.w / static_cast<float>(t.w);
-    // Rows [from, to), the see-through top of each strip left out; neighbouring strips that
-    // start on the same row are copied as one.
+    // Rows [from, to), the see-through top of each strip left out and its plain run put aside
+    // to be filled; neighbouring strips that start on the same row with the same run are copied
+    // as one. (Both were read unmirrored.)
+    const bool trim = leaveOutClear_ && !t.clearTop.empty() && !mirrored;
+    const bool runs = leaveOutClear_ && !t.plainRuns.empty() && !mirrored;
+    const int strips = trim || runs ? (t.w + kStrip - 1) / kStrip : 1;
+    plainParts_.clear();
     auto copyRows = [&](int from, int to) {
-        const bool trim = leaveOutClear_ && !t.clearTop.empty() && !mirrored;  // read unmirrored
-        const int strips = trim ? static_cast<int>(t.clearTop.size()) : 1;
         auto top = [&](int i) { return trim ? std::max(from, t.clearTop[i]) : from; };
+        auto run = [&](int i) { return runs ? t.plainRuns[i] : Run{}; };
+        auto copy = [&](int x0, int x1, int y0, int y1) {
+            if (y0 >= y1) return;
+            const SDL_Rect src{place.x + x0, place.y + y0, x1 - x0, y1 - y0};
+            const SDL_FRect part{dst.x + static_cast<float>(x0) * kx,
+                                 dst.y + static_cast<float>(y0) * k,
+                                 static_cast<float>(x1 - x0) * kx, static_cast<float>(y1 - y0) * k};
+            copyInView(r, place.texture, src, part);
+        };
         for (int i = 0; i < strips;) {
             const int start = top(i);
+            const Run plain = run(i);
             int j = i + 1;
-            while (j < strips && top(j) == start) ++j;
+            while (j < strips && top(j) == start && run(j) == plain) ++j;
             const int x0 = i * kStrip, x1 = j == strips ? t.w : j * kStrip;
-            if (start < to) {
-                const SDL_Rect src{place.x + x0, place.y + start, x1 - x0, to - start};
-                const SDL_FRect part{
-                    dst.x + static_cast<float>(x0) * kx, dst.y + static_cast<float>(start) * k,
-                    static_cast<float>(x1 - x0) * kx, static_cast<float>(to - start) * k};
-                copyInView(r, place.texture, src, part);
+            const int y0 = std::clamp(plain.from, start, std::max(start, to)),
+                      y1 = std::clamp(plain.to, start, std::max(start, to));
+            if (y0 < y1) {
+                copy(x0, x1, start, y0);
+                plainParts_.push_back({x0, x1, {y0, y1, plain.color}});
+                copy(x0, x1, y1, to);
+            } else {
+                copy(x0, x1, start, to);
             }
             i = j;
         }
+    };
+    auto fill = [&](unsigned color, float x0, float x1, int y0, int y1) {
+        auto channel = [&](int shift, int i) {
+            return static_cast<Uint8>((((color >> shift) & 0xff) * mod[i] + 127) / 255);
+        };
+        SDL_SetRenderDrawColor(r, channel(16, 0), channel(8, 1), channel(0, 2), 255);
+        const SDL_FRect plain{x0, dst.y + static_cast<float>(y0) * k, x1 - x0,
+                              static_cast<float>(y1 - y0) * k};
+        fillInView(r, plain);
     };
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
     int done = 0;
@@ -381,16 +435,14 @@ void SpriteDrawer::drawBanded(const Texture& t, const Place& place, const SDL_FR
         const int from = b.from == 0 ? 0 : b.from + 1, to = b.to == t.h ? t.h : b.to - 1;
         if (to - from < 2) continue;
         copyRows(done, from);
-        auto channel = [&](int shift, int i) {
-            return static_cast<Uint8>((((b.color >> shift) & 0xff) * mod[i] + 127) / 255);
-        };
-        SDL_SetRenderDrawColor(r, channel(16, 0), channel(8, 1), channel(0, 2), 255);
-        const SDL_FRect plain{dst.x, dst.y + static_cast<float>(from) * k, dst.w,
-                              static_cast<float>(to - from) * k};
-        fillInView(r, plain);
+        fill(b.color, dst.x, dst.x + dst.w, from, to);
         done = to;
     }
     copyRows(done, t.h);
+    // The strips' plain runs lie apart from everything copied: filled together, after it.
+    for (const PlainPart& p : plainParts_)
+        fill(p.rows.color, dst.x + static_cast<float>(p.x0) * kx,
+             dst.x + static_cast<float>(p.x1) * kx, p.rows.from, p.rows.to);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
 }
 
@@ -562,7 +614,8 @@ void SpriteDrawer::drawSprite(const Texture& t, const Placed& at, bool flipX, Co
     const SDL_Color c = toSdl(tint);
     SDL_SetTextureColorMod(place.texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(place.texture, c.a);
-    if (!turned && !mirrorY && (!t.bands.empty() || (!t.clearTop.empty() && !useMirror)) &&
+    if (!turned && !mirrorY &&
+        (!t.bands.empty() || ((!t.clearTop.empty() || !t.plainRuns.empty()) && !useMirror)) &&
         (recipe.opaque || tint.a >= 1)) {
         drawBanded(t, place, dst, tint, useMirror);
         ++drawn_;

@@ -72,6 +72,14 @@ class SpriteDrawer {
         int from = 0, to = 0;
         unsigned color = 0;
     };
+    // Rows [from, to) of one strip of a backdrop that are all one opaque colour (0xAARRGGBB),
+    // and the column either side of the strip too, less a row at each end: filtered, the
+    // picture there is that colour, so a copy fills them plainly. Empty when from == to.
+    struct Run {
+        int from = 0, to = 0;
+        unsigned color = 0;
+        bool operator==(const Run&) const = default;
+    };
     struct Texture {
         Place picture;
         Place mirrored;  // painted the first time the sprite faces left
@@ -81,6 +89,7 @@ class SpriteDrawer {
         // A backdrop's see-through top, by strips of kStrip columns: the rows from the top that
         // a copy leaves out, since nothing of them can show (empty when there are none).
         std::vector<int> clearTop;
+        std::vector<Run> plainRuns;  // the longest such run of each strip (empty when none)
         const std::vector<FigurePart>* parts = nullptr;  // a figure's, when the name is one
     };
     static constexpr int kStrip = 16;
@@ -137,6 +146,11 @@ class SpriteDrawer {
     };
     std::vector<Ordered> order_;
     std::vector<PartPose> poses_;
+    struct PlainPart {
+        int x0, x1;
+        Run rows;
+    };
+    std::vector<PlainPart> plainParts_;  // a backdrop's plain runs, filled after its copies
     int drawn_ = 0;
 };
 
