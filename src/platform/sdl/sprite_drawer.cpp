@@ -8,6 +8,7 @@
 
 #include "platform/base/debug_log.h"
 #include "platform/base/paths.h"
+#include "platform/base/prefetch.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
@@ -165,10 +166,10 @@ Look lookOf(const Transform& t) {
 template <typename At>
 void prefetchAhead(std::size_t count, std::size_t i, At at) {
     constexpr std::size_t kAhead = 8, kParentAhead = 4;
-    if (i + kAhead < count) __builtin_prefetch(&at(i + kAhead)->transform());
+    if (i + kAhead < count) prefetchMemory(&at(i + kAhead)->transform());
     if (i + kParentAhead < count) {
         if (const GameObject* p = at(i + kParentAhead)->transform().parent())
-            __builtin_prefetch(&p->transform());
+            prefetchMemory(&p->transform());
     }
 }
 
