@@ -6,7 +6,8 @@
 // Two figures per renderer: "Time" is the wall-clock frame, which holds the renderer's own work
 // (on a machine without a graphics card OpenGL is Mesa's llvmpipe, drawing in software on worker
 // threads); "main_cpu_ms" is the CPU time the game's own thread spends on a frame, the part that
-// is ours on any renderer. The label names the renderer that ran. Of that, "sprites_cpu_ms" and
+// is ours on any renderer; "process_cpu_ms" the CPU time of every thread of the process, the
+// driver's workers among them. The label names the renderer that ran. Of that, "sprites_cpu_ms" and
 // "ui_cpu_ms" are the field's and the interface's drawing code (queueing the renderer's commands),
 // "finish_cpu_ms" the renderer turning them into a picture on this thread (for OpenGL, the
 // driver's share that does not run on its workers); the rest is the simulation.
@@ -40,10 +41,13 @@ namespace {
 
 constexpr int kWidth = 1280, kHeight = 720;
 
-double threadCpuSeconds() {
+double cpuSeconds(clockid_t clock) {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+double threadCpuSeconds() {
+    return cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
 }
 
 struct DrawnBattle {
@@ -143,13 +147,16 @@ void BM_BattleFrameDrawn(benchmark::State& state) {
     for (int i = 1; i < kWarmUpFrames; ++i) battle.engine.frame(kBattleFrame);
     battle.spritesCpu = battle.uiCpu = battle.finishCpu = 0;
     double cpu = 0;
+    const double processBefore = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
     for (auto _ : state) {
         before = threadCpuSeconds();
         battle.engine.frame(kBattleFrame);
         cpu += threadCpuSeconds() - before;
     }
+    const double processCpu = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processBefore;
     const double perFrameMs = 1e3 / static_cast<double>(state.iterations());
     state.counters["main_cpu_ms"] = cpu * perFrameMs;
+    state.counters["process_cpu_ms"] = processCpu * perFrameMs;
     state.counters["sprites_cpu_ms"] = battle.spritesCpu * perFrameMs;
     state.counters["ui_cpu_ms"] = battle.uiCpu * perFrameMs;
     state.counters["finish_cpu_ms"] = battle.finishCpu * perFrameMs;
