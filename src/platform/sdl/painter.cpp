@@ -179,10 +179,11 @@ void Painter::roundedRectUnder(const PixelRect& under, Color underColour, const 
     const int c0 = texel(holeX0 - under.x, w, true), c1 = texel(holeX1 - under.x, w, false);
     const int r0 = texel(holeY0 - under.y, h, true), r1 = texel(holeY1 - under.y, h, false);
     copyAround(*box, underColour, {under.x, under.y}, {c0, r0, c1 - c0, r1 - r0});
-    // And in `over`'s own texels, the same pixels from its second column and row on: there it
-    // is `over`'s colour, filled plainly (far cheaper than a copy where the picture is filled in
-    // software), after everything it covers and with the rest of `over` copied around it.
-    const SDL_Rect plain{1, rad + 1, w - 2, h - 2 * rad - 2};
+    // And where faces are filled plainly, in `over`'s own texels, the same pixels from its
+    // second column and row on: there it is `over`'s colour, filled after everything it covers
+    // and with the rest of `over` copied around it. Otherwise `over` is copied whole.
+    const SDL_Rect plain =
+        plainFaces_ ? SDL_Rect{1, rad + 1, w - 2, h - 2 * rad - 2} : SDL_Rect{0, 0, 0, 0};
     copyAround(*box, overColour, {over.x, over.y}, plain);
     if (plain.w > 0 && plain.h > 0) {
         const SDL_Color s = toSdl(overColour);

@@ -7,9 +7,8 @@
 // On a graphics renderer everything is drawn from that one page: plain fills take their colour
 // from a white patch on it and pictures from other textures are copied onto it, so a whole
 // interface is one or two draws for the renderer instead of one per change of texture. (A graphics
-// driver pays for each draw; the software renderer does not, and draws as before.) Only the
-// opaque inside of a button's face is filled plainly: over that many pixels a plain fill saves
-// more than the draw it adds costs.
+// driver pays for each draw; the software renderer does not, and draws as before.) In the
+// browser, the opaque inside of a button's face is filled plainly (see plainFaces()).
 
 #include <memory>
 #include <string>
@@ -50,7 +49,8 @@ class Painter {
     // Two boxes of one size and corner, `over` drawn on top of `under` (a button's face on its
     // edge): the same picture as drawing both, but where an opaque `over` hides `under` entirely,
     // `under` is not drawn (a hidden pixel costs a fill-bound renderer as much as a seen one), and
-    // there `over` is a plain fill of its colour instead of a copy (a fraction of the cost).
+    // where faces are filled plainly, there `over` is a plain fill of its colour instead of a
+    // copy (a fraction of the cost).
     void roundedRectUnder(const PixelRect& under, Color underColour, const PixelRect& over,
                           Color overColour, float radius);
     // The same shaped anew, not from the cache (for painting into textures).
@@ -87,6 +87,16 @@ class Painter {
     // renderer); for tests.
     bool onePage() const { return onePage_; }
     void setOnePage(bool on) { onePage_ = on; }
+    // Whether the opaque inside of a button's face is filled plainly rather than copied with the
+    // rest of the face: the same picture either way. Each such fill splits the interface's batch,
+    // two draws more. In the browser, whose renderer fills in software on the game's own cores,
+    // a plain fill costs far less per pixel than a copy and saves more than its draws cost. On
+    // the desktop the pixels are filled by the graphics card, or without one by the driver's
+    // own threads, while each draw costs the game's thread about 10 us with Mesa's llvmpipe,
+    // and a battle's dozen buttons would be a quarter of its draws: the faces stay in the batch.
+    // Set for tests.
+    bool plainFaces() const { return plainFaces_; }
+    void setPlainFaces(bool on) { plainFaces_ = on; }
 
   private:
     // A place on the label page; every label and box shares one texture, so the interface is
@@ -128,6 +138,11 @@ class Painter {
     std::unordered_map<std::string, Slot> pictures_;  // copies of other textures' pictures
     Slot white_;
     bool onePage_ = false;
+#ifdef __EMSCRIPTEN__
+    bool plainFaces_ = true;
+#else
+    bool plainFaces_ = false;
+#endif
     SDL_Texture* page_ = nullptr;
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;  // rows from the top
     int lowX_ = 0, lowY_ = 0, lowH_ = 0;        // rows from the bottom

@@ -431,16 +431,24 @@ void SpriteDrawer::drawBanded(const Texture& t, const Place& place, const SDL_FR
         fillInView(r, plain);
     };
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    // The bands' rows, less a row at each end, and what lies between them.
+    auto inside = [&](const Band& b) {
+        return std::pair{b.from == 0 ? 0 : b.from + 1, b.to == t.h ? t.h : b.to - 1};
+    };
     int done = 0;
     for (const Band& b : t.bands) {
-        const int from = b.from == 0 ? 0 : b.from + 1, to = b.to == t.h ? t.h : b.to - 1;
+        const auto [from, to] = inside(b);
         if (to - from < 2) continue;
         copyRows(done, from);
-        fill(b.color, dst.x, dst.x + dst.w, from, to);
         done = to;
     }
     copyRows(done, t.h);
-    // The strips' plain runs lie apart from everything copied: filled together, after it.
+    // The filled parts lie apart from everything copied: filled together, after it, so that the
+    // copies stay one draw for the renderer and the fills another.
+    for (const Band& b : t.bands) {
+        const auto [from, to] = inside(b);
+        if (to - from >= 2) fill(b.color, dst.x, dst.x + dst.w, from, to);
+    }
     for (const PlainPart& p : plainParts_)
         fill(p.rows.color, dst.x + static_cast<float>(p.x0) * kx,
              dst.x + static_cast<float>(p.x1) * kx, p.rows.from, p.rows.to);

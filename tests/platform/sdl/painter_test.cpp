@@ -172,8 +172,11 @@ TEST(PainterTest, WhatIsLeftOutUnseenLeavesThePictureAsItWas) {
         return gl.pixels(kW, kH);
     };
     const std::vector<std::uint32_t> apart = buttons(false);
-    const auto [differ, most] = compare(buttons(true), apart, 0);
-    EXPECT_EQ(differ, 0) << "by up to " << most;
+    for (bool plain : {false, true}) {  // the face copied whole, and its inside filled plainly
+        painter.setPlainFaces(plain);
+        const auto [differ, most] = compare(buttons(true), apart, 0);
+        EXPECT_EQ(differ, 0) << "by up to " << most << (plain ? ", plain inside" : "");
+    }
     EXPECT_GT(compare(apart, std::vector<std::uint32_t>(apart.size(), apart[0]), 0).first, 10000)
         << "nothing was drawn";
 
