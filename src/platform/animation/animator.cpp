@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "platform/animation/animation_system.h"
-#include "platform/base/prefetch.h"
 #include "platform/base/short_text.h"
 #include "platform/scene/engine.h"
 #include "platform/scene/game_object.h"
@@ -18,29 +17,44 @@ constexpr int kMaxRoundsPerTick = 64;
 
 Animator::Animator(const Animator& other)
     : Behaviour(other),
-      controller_(other.controller_),
-      values_(other.values_),
-      parts_(other.parts_),
-      speed(other.speed),
       controllerName(other.controllerName),
-      names_(other.names_) {
+      controller_(other.controller_),
+      names_(other.names_),
+      values_(other.values_),
+      partPaths_(other.partPaths_) {
+    own_.animator = this;
+    own_.controller = controller_.get();
+    const AnimatorPlay& from = other.play();
+    own_.speed = from.speed;
     // The copy's parts are its own children, at the resting pose of the original's.
-    for (PartPose& p : parts_) {
-        p.part.reset();
-        p.resolved = false;
+    for (std::size_t i = 0; i < from.partCount(); ++i) {
+        AnimatorPart part;
+        part.restPosition = from.part(i).restPosition;
+        part.restRotation = from.part(i).restRotation;
+        own_.addPart(std::move(part));
     }
+}
+
+Animator::~Animator() {
+    if (system_) system_->forget(*this);
+}
+
+AnimatorPlay& Animator::play() {
+    return slot_ == kNoSlot ? own_ : system_->record(slot_);
 }
 
 void Animator::setController(std::shared_ptr<const AnimatorController> controller) {
     controller_ = std::move(controller);
     controllerName = controller_ ? controller_->name : std::string();
-    ++changes_;
-    state_ = -1;
-    time_ = 0;
+    AnimatorPlay& p = play();
+    p.controller = controller_.get();
+    ++p.changes;
+    p.state = -1;
+    p.time = 0;
     if (!controller_) return;
-    for (const AnimatorParameter& p : controller_->parameters) {
-        const bool trigger = p.kind == AnimatorParameter::Kind::Trigger;
-        if (find(p.name, trigger) < 0) slot(p.name, trigger).on = p.defaultValue;
+    for (const AnimatorParameter& param : controller_->parameters) {
+        const bool trigger = param.kind == AnimatorParameter::Kind::Trigger;
+        if (find(param.name, trigger) < 0) slot(param.name, trigger).on = param.defaultValue;
     }
 }
 
@@ -56,6 +70,7 @@ Animator::Flag& Animator::slot(const std::string& name, bool trigger) {
     const int i = find(name, trigger);
     if (i >= 0) return values_[static_cast<std::size_t>(i)];
     names_.push_back({name, trigger});
+    play().bound = nullptr;  // a condition may test it: look the conditions up again
     return values_.emplace_back();
 }
 
@@ -70,20 +85,22 @@ bool Animator::GetTrigger(const std::string& name) const {
 }
 
 std::string Animator::currentState() const {
-    if (!controller_ || state_ < 0) return {};
-    return controller_->states[static_cast<std::size_t>(state_)].name;
+    const AnimatorPlay& p = play();
+    if (!controller_ || p.state < 0) return {};
+    return controller_->states[static_cast<std::size_t>(p.state)].name;
 }
 
 void Animator::onEnable() {
     AnimationSystem::of(engine()).add(*this);
 }
 void Animator::onDisable() {
-    AnimationSystem::of(engine()).remove(*this);
+    if (system_) system_->remove(*this);
 }
 
 void Animator::visit(Fields& f) {
+    AnimatorPlay& p = play();
     f("controllerName", controllerName);
-    f("speed", speed);
+    f("speed", p.speed);
     // Bools then triggers, each by name: the order dumps and state hashes have always had.
     std::vector<std::size_t> order(names_.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
@@ -94,10 +111,10 @@ void Animator::visit(Fields& f) {
     for (std::size_t i : order) {
         f((names_[i].trigger ? "trigger." : "bool.") + names_[i].name, values_[i].on);
     }
-    ++changes_;  // the fields may have been written
+    ++play().changes;  // the fields may have been written
 }
 
-void Animator::bindConditions() {
+void Animator::bindConditions(AnimatorPlay& p) {
     conditionParameter_.clear();
     firstCondition_.clear();
     for (const AnimatorTransition& t : controller_->transitions) {
@@ -112,10 +129,8 @@ void Animator::bindConditions() {
         speedParameter_.push_back(st.speedParameter.empty() ? -1 : find(st.speedParameter, false));
     }
     boundController_ = controller_;
-    bound_ = controller_.get();
-    boundParameters_ = names_.size();
-    fastState_ = -1;
-    ++changes_;
+    p.bound = controller_.get();
+    ++p.changes;
 }
 
 bool* Animator::conditionValue(std::size_t transition, std::size_t condition) {
@@ -123,7 +138,7 @@ bool* Animator::conditionValue(std::size_t transition, std::size_t condition) {
     return i < 0 ? nullptr : &values_[static_cast<std::size_t>(i)].on;
 }
 
-bool Animator::conditionsHold(std::size_t transition, float& dueAt) {
+bool Animator::conditionsHold(const AnimatorPlay& p, std::size_t transition, float& dueAt) {
     const AnimatorTransition& t = controller_->transitions[transition];
     for (std::size_t i = 0; i < t.conditions.size(); ++i) {
         const bool* value = conditionValue(transition, i);
@@ -131,9 +146,9 @@ bool Animator::conditionsHold(std::size_t transition, float& dueAt) {
         if (set != (t.conditions[i].kind != AnimatorCondition::Kind::IfFalse)) return false;
     }
     if (t.hasExitTime) {
-        const float length = controller_->states[static_cast<std::size_t>(state_)].clip->length;
+        const float length = controller_->states[static_cast<std::size_t>(p.state)].clip->length;
         const float exit = t.exitTime * length;
-        if (time_ < exit) {
+        if (p.time < exit) {
             dueAt = std::min(dueAt, exit);
             return false;
         }
@@ -141,84 +156,81 @@ bool Animator::conditionsHold(std::size_t transition, float& dueAt) {
     return true;
 }
 
-void Animator::enter(int state) {
-    state_ = state;
-    time_ = 0;
-    entered_ = true;
-    ++changes_;
+void Animator::enter(AnimatorPlay& p, int state) {
+    p.state = state;
+    p.time = 0;
+    p.entered = true;
+    ++p.changes;
 }
 
-void Animator::transit() {
-    if (quietAt_ == changes_ && time_ < quietUntil_) return;
+void Animator::transit(AnimatorPlay& p) {
     const auto& transitions = controller_->transitions;
     float dueAt = std::numeric_limits<float>::infinity();
     for (std::size_t i = 0; i < transitions.size(); ++i) {
         const AnimatorTransition& t = transitions[i];
-        if (t.from >= 0 && t.from != state_) continue;
-        if (t.from < 0 && t.to == state_)
+        if (t.from >= 0 && t.from != p.state) continue;
+        if (t.from < 0 && t.to == p.state)
             continue;  // an any-state transition does not restart its target
-        if (!conditionsHold(i, dueAt)) continue;
+        if (!conditionsHold(p, i, dueAt)) continue;
         for (std::size_t c = 0; c < t.conditions.size(); ++c) {
             // A trigger that held is set, so it has its entry in the table.
             if (t.conditions[c].kind == AnimatorCondition::Kind::Trigger)
                 *conditionValue(i, c) = false;
         }
-        enter(t.to);
+        enter(p, t.to);
         return;
     }
-    quietAt_ = changes_;
-    quietUntil_ = dueAt;
+    p.quietAt = p.changes;
+    p.quietUntil = dueAt;
 }
 
-void Animator::tick(float seconds) {
-    if (!controller_ || controller_->states.empty()) return;
-    if (state_ < 0) enter(controller_->defaultState);
+void Animator::readFast(AnimatorPlay& p) {
+    const int fast = speedParameter_[static_cast<std::size_t>(p.state)];
+    p.fastOn = fast >= 0 && values_[static_cast<std::size_t>(fast)].on;
+    p.fastAt = p.changes;
+}
 
-    // The tables only grow, so a new size means a parameter set for the first time.
-    if (bound_ != controller_.get() || boundParameters_ != names_.size()) bindConditions();
-    transit();
+void Animator::step(AnimatorPlay& p, float seconds) {
+    const AnimatorController* controller = p.controller;
+    if (!controller || controller->states.empty()) return;
+    if (p.state < 0) enter(p, controller->defaultState);
 
-    const AnimatorState& st = controller_->states[static_cast<std::size_t>(state_)];
-    float rate = speed * st.speed;
-    if (fastState_ != state_) {
-        fastState_ = state_;
-        fast_ = speedParameter_[static_cast<std::size_t>(state_)];
-    }
-    if (fast_ >= 0 && values_[static_cast<std::size_t>(fast_)].on) rate *= st.fastSpeed;
-    const float from = time_;
-    float to = time_ + seconds * rate;
+    Animator& a = *p.animator;
+    if (p.bound != controller) a.bindConditions(p);
+    if (p.quietAt != p.changes || p.time >= p.quietUntil) a.transit(p);
+
+    const AnimatorState& st = controller->states[static_cast<std::size_t>(p.state)];
+    float rate = p.speed * st.speed;
+    // Every change of state, binding or parameter counts in `changes`.
+    if (p.fastAt != p.changes) a.readFast(p);
+    if (p.fastOn) rate *= st.fastSpeed;
+    const float from = p.time;
+    float to = p.time + seconds * rate;
     if (!st.clip->loop) to = std::min(to, st.clip->length);
-    time_ = to;
-    const AnimationClip& clip = *st.clip;
-    if (!clip.events.empty()) {
-        const bool stands = fireEvents(from, to);
-        entered_ = false;
-        if (!stands) return;
+    p.time = to;
+    AnimatorPlay* after = &p;
+    // Nothing is due when the clip stands still, unless the state has just begun.
+    if (!st.clip->events.empty() && (to > from || p.entered)) {
+        after = a.fireEvents(p, from, to);
+        if (!after) return;
+        // An event that swapped the controller leaves nothing to pose until its first state.
+        if (!after->controller || after->state < 0) return;
     }
-    entered_ = false;
-    pose();
+    after->entered = false;
+    pose(*after);
 }
 
-void Animator::prefetch(int stage) const {
-    if (stage == 0) {
-        const char* hot = reinterpret_cast<const char*>(&controller_);
-        prefetchMemory(hot);
-        prefetchMemory(hot + 64);
-    } else if (!parts_.empty()) {
-        prefetchMemory(parts_.data());
-    }
-}
-
-bool Animator::fireEvents(float from, float to) {
-    const int state = state_;
-    const AnimationClip& clip = *controller_->states[static_cast<std::size_t>(state)].clip;
+AnimatorPlay* Animator::fireEvents(AnimatorPlay& p, float from, float to) {
+    const int state = p.state;
+    const AnimationClip& clip = *p.controller->states[static_cast<std::size_t>(state)].clip;
     // Taken before the first event: the clip is held so an event that swaps the controller
     // cannot pull it away mid-loop, and this animator's life tells whether an event destroyed it.
     std::shared_ptr<const AnimatorController> hold;
     LifeHandle self;
-    const bool includeStart = entered_;
+    const bool includeStart = p.entered;
     const int lastRound = clip.loop ? static_cast<int>(std::floor(to / clip.length)) : 0;
     const int firstRound = clip.loop ? static_cast<int>(std::floor(from / clip.length)) : 0;
+    AnimatorPlay* now = &p;
     for (int round = firstRound; round <= lastRound && round - firstRound < kMaxRoundsPerTick;
          ++round) {
         for (const AnimationEvent& ev : clip.events) {
@@ -231,75 +243,91 @@ bool Animator::fireEvents(float from, float to) {
                 hold = controller_;
                 self = life();
             }
+            now->entered = false;
             gameObject().call(ev.operation, ev.argument);
             // An event may destroy or hide the object, switch this animator off or change its
-            // state.
-            if (!self->target || !gameObject().activeInHierarchy()) return false;
-            if (!enabled() || state_ != state || controller_ != hold) return true;
+            // state; its record may have moved (to its system or back).
+            if (!self->target || !gameObject().activeInHierarchy()) return nullptr;
+            now = &play();
+            if (!enabled() || now->state != state || controller_ != hold) return now;
         }
     }
-    return true;
+    return now;
 }
 
-Animator::PartPose* Animator::restingPose(const std::string& path) {
-    for (PartPose& p : parts_) {
-        if (p.path != path) continue;
-        if (!p.resolved) {
-            p.resolved = true;
-            p.part = transform().find(path);
-        }
-        return p.part ? &p : nullptr;
+void Animator::resolve(AnimatorPart& part, const std::string& path) {
+    part.resolved = true;
+    GameObject* found = transform().find(path);
+    if (!found) {
+        part.life.reset();
+        part.transform = nullptr;
+        return;
     }
-    GameObject* part = transform().find(path);
-    PartPose p;
-    p.path = path;
-    p.resolved = true;
-    if (part) {
-        p.part = part;
-        p.restPosition = part->transform().localPosition();
-        p.restRotation = part->transform().localRotation();
-    }
-    parts_.push_back(p);
-    return part ? &parts_.back() : nullptr;
+    part.life = found->life();
+    part.transform = &found->transform();
+    part.position = part.transform->localPosition();
+    part.rotation = part.transform->localRotation();
 }
 
-void Animator::matchTracks(const AnimationClip& clip) {
-    for (const PartTrack& track : clip.parts) restingPose(track.part);
-    for (PartPose& p : parts_) {
-        p.track = -1;
+void Animator::restingPose(AnimatorPlay& p, const std::string& path) {
+    for (std::size_t i = 0; i < partPaths_.size(); ++i) {
+        if (partPaths_[i] != path) continue;
+        AnimatorPart& part = p.part(i);
+        if (!part.resolved) resolve(part, path);
+        return;
+    }
+    AnimatorPart part;
+    resolve(part, path);
+    if (part.transform) {
+        part.restPosition = part.position;
+        part.restRotation = part.rotation;
+    }
+    partPaths_.push_back(path);
+    p.addPart(std::move(part));
+}
+
+void Animator::matchTracks(AnimatorPlay& p, const AnimationClip& clip) {
+    for (const PartTrack& track : clip.parts) restingPose(p, track.part);
+    for (std::size_t i = 0; i < partPaths_.size(); ++i) {
+        AnimatorPart& part = p.part(i);
+        part.track = -1;
         for (std::size_t t = 0; t < clip.parts.size(); ++t) {
-            if (clip.parts[t].part == p.path) p.track = static_cast<int>(t);
+            if (clip.parts[t].part == partPaths_[i]) part.track = static_cast<int>(t);
         }
     }
     posedController_ = controller_;
-    posed_ = controller_.get();
-    posedState_ = state_;
-    restPosed_ = false;
+    p.posed = p.controller;
+    p.posedState = p.state;
+    p.restPosed = false;
 }
 
-void Animator::pose() {
-    const AnimatorState& st = controller_->states[static_cast<std::size_t>(state_)];
+void Animator::pose(AnimatorPlay& p) {
+    const AnimatorState& st = p.controller->states[static_cast<std::size_t>(p.state)];
     const AnimationClip& clip = *st.clip;
-    const float local = clip.loop ? std::fmod(time_, clip.length) : time_;
-    if (posed_ != controller_.get() || posedState_ != state_) matchTracks(clip);
-    for (std::size_t i = 0; i < parts_.size(); ++i) {
-        PartPose& p = parts_[i];
-        const int track = p.track;
-        if (track < 0 && restPosed_) continue;
-        if (!p.resolved) restingPose(p.path);
-        GameObject* obj = p.part.get();
-        if (!obj) continue;
+    const float local = clip.loop ? std::fmod(p.time, clip.length) : p.time;
+    if (p.posed != p.controller || p.posedState != p.state) p.animator->matchTracks(p, clip);
+    const std::size_t n = p.partCount();
+    for (std::size_t i = 0; i < n; ++i) {
+        AnimatorPart& part = p.part(i);
+        const int track = part.track;
+        if (track < 0 && p.restPosed) continue;
+        if (!part.resolved) p.animator->resolve(part, p.animator->partPaths_[i]);
+        if (!part.life) continue;
         const PoseKey key =
             track < 0 ? PoseKey{} : clip.parts[static_cast<std::size_t>(track)].at(local);
         // Parts the clip does not move go back to rest. A part already where it belongs is left
         // alone, so what follows its pose sees it standing still.
-        Transform& t = obj->transform();
-        const Vec2 position = p.restPosition + key.offset;
-        const float rotation = p.restRotation + key.rotation;
+        const Vec2 position = part.restPosition + key.offset;
+        const float rotation = part.restRotation + key.rotation;
+        if (position == part.position && rotation == part.rotation) continue;
+        if (!part.life->target) continue;  // the part is gone
+        Transform& t = *part.transform;
         if (t.localPosition() != position) t.setLocalPosition(position);
         if (t.localRotation() != rotation) t.setLocalRotation(rotation);
+        part.position = position;
+        part.rotation = rotation;
     }
-    restPosed_ = true;
+    p.restPosed = true;
 }
 
 }  // namespace village
