@@ -1,6 +1,7 @@
 #include "combat/field_rules.h"
 
 #include "platform/base/prefetch.h"
+#include "platform/scene/nearest_index.h"
 #include "workers/movement.h"
 
 namespace village {
@@ -26,19 +27,7 @@ GameObject* lastShown(const std::vector<Ref<GameObject>>& list) {
 
 GameObject* nearestShown(const std::vector<Ref<GameObject>>& list, const GameObject& from,
                          float best) {
-    GameObject* found = nullptr;
-    const Vec2 at = from.transform().position();  // nothing here moves anyone
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        prefetchAhead(list, i);
-        GameObject* o = list[i].get();
-        if (!shown(o)) continue;
-        const float d = Vec2::distance(at, o->transform().position());
-        if (d < best) {
-            best = d;
-            found = o;
-        }
-    }
-    return found;
+    return NearestIndex::nearestShown(list, from.transform().position(), best);
 }
 
 float distanceBetween(const GameObject& a, const GameObject& b) {

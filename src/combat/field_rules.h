@@ -20,7 +20,8 @@ inline bool shown(const Ref<GameObject>& o) {
 
 // The last shown object of a list, in list order; null when none is shown.
 GameObject* lastShown(const std::vector<Ref<GameObject>>& list);
-// The shown object nearest to `from` that is nearer than `best`; null when none is.
+// The shown object nearest to `from` that is nearer than `best` (of equally near ones the first
+// in the list); null when none is.
 GameObject* nearestShown(const std::vector<Ref<GameObject>>& list, const GameObject& from,
                          float best);
 

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "platform/scene/game_object.h"
+#include "platform/scene/nearest_index.h"
 
 namespace village {
 namespace {
@@ -48,6 +49,10 @@ Vec2 Transform::inverseTransformPoint(Vec2 world) const {
     const WorldPose p = worldPose();
     const Vec2 v = rotate(world - p.position, -p.rotation);
     return {p.scale.x != 0 ? v.x / p.scale.x : 0, p.scale.y != 0 ? v.y / p.scale.y : 0};
+}
+
+void Transform::tellWatcher() const {
+    NearestIndex::moved(watchedBy_, watchSlot_);
 }
 
 Vec2 Transform::position() const {

@@ -69,10 +69,15 @@ class Transform {
   private:
     friend class GameObject;
     friend class Scene;
+    friend class NearestIndex;
     void detachFromParent();
     // Every change takes a new stamp from one count, so the greatest stamp up the chain changes
-    // with any change along it.
-    void touch() { changedAt_ = ++lastStamp_; }
+    // with any change along it. A grid of positions that files this object hears of it.
+    void touch() {
+        changedAt_ = ++lastStamp_;
+        if (watchedBy_) tellWatcher();
+    }
+    void tellWatcher() const;
     static inline std::uint64_t lastStamp_ = 0;
     // What a look at the world pose reads comes first, in one line of memory.
     std::uint64_t changedAt_ = ++lastStamp_;
@@ -84,6 +89,10 @@ class Transform {
     float localRotation_ = 0;
     Vec2 localPosition_{};
     Vec2 localScale_{1, 1};
+    // The grid of positions (nearest_index.h) that files this object, 0 for none, and where it
+    // files it; a stale pair only costs that grid a look at one of its entries.
+    std::uint32_t watchSlot_ = 0;
+    std::uint8_t watchedBy_ = 0;
 
     GameObject* owner_;
     std::vector<GameObject*> children_;
