@@ -82,8 +82,14 @@ Vec2 Transform::lossyScale() const {
 void Transform::detachFromParent() {
     if (!parent_) return;
     parent_->treeChanged();
+    // A child is listed once: taking out just that one, rather than sweeping the whole list for
+    // it, leaves a parent of thousands (a battle's arrows) a short look and a block move.
     auto& siblings = parent_->transform().children_;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), owner_), siblings.end());
+    if (!siblings.empty() && siblings.back() == owner_) {
+        siblings.pop_back();
+    } else if (auto it = std::find(siblings.begin(), siblings.end(), owner_); it != siblings.end()) {
+        siblings.erase(it);
+    }
     parent_ = nullptr;
     touch();
 }
