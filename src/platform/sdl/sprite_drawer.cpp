@@ -342,14 +342,15 @@ void SpriteDrawer::readBackdrop(Texture& t) {
         any = any || tops.back() > 0;
     }
     if (any) t.clearTop = std::move(tops);
-    // The plain runs of each strip, for a backdrop whose rows are not plain across (one with
-    // bands fills those).
-    if (!t.bands.empty()) return;
+    // The plain runs of each strip between the bands (which are filled across as they are).
+    std::vector<bool> banded(static_cast<std::size_t>(h), false);
+    for (const Band& b : t.bands) std::fill(banded.begin() + b.from, banded.begin() + b.to, true);
     std::vector<Run> runs;
     bool anyRun = false;
     for (int x0 = 0; x0 < w; x0 += kStrip) {
         const int from = std::max(0, x0 - 1), to = std::min(w, x0 + kStrip + 1);
         auto plain = [&](int y) {
+            if (banded[static_cast<std::size_t>(y)]) return false;
             const Uint32 c = at(from, y);
             if (c >> 24 != 0xff) return false;
             for (int x = from + 1; x < to; ++x)

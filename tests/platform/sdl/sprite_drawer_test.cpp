@@ -234,36 +234,49 @@ TEST_F(SpriteDrawerTest, AnOpaqueBackdropFilledInBandsLooksAsWhenCopiedWhole) {
 }
 
 TEST_F(SpriteDrawerTest, ABackdropLeavesOutOnlyTheSeeThroughTopOfItsStrips) {
-    // A backdrop wide enough for a texture of its own (600 x 30 pixels), with hills of several
-    // heights: copied in strips that start below their clear top rows, it looks as copied whole.
-    std::vector<std::string> errors;
-    drawer = std::make_unique<SpriteDrawer>(
-        *painter, ShapeBook::parse(R"({"sprites": {"hills": {"size": [60, 3], "pivot": [0.5, 0.5],
-            "pixelsPerUnit": 10, "shapes": [
-              {"ellipse": [0.5, 0.0], "radii": [0.04, 0.9], "color": "#5d9c4a"},
-              {"ellipse": [0.45, 0.0], "radii": [0.03, 0.4], "color": "#66a852"},
-              {"ellipse": [0.56, 0.0], "radii": [0.02, 0.6], "color": "#66a852"}]}}})",
-                                   "t", &errors));
-    ASSERT_TRUE(errors.empty()) << errors.front();
-    auto draw = [&](bool leaveOut) {
-        drawer->setLeaveOutClear(leaveOut);
-        for (SpriteRenderer* r : engine.scene().findAll<SpriteRenderer>()) r->setEnabled(false);
-        SpriteRenderer& r = sprite("hills", {0, 0}, 0);  // four screen pixels a texture pixel
-        r.transform().setLocalScale({2, 2});
-        SDL_FillRect(surface, nullptr, 0xff203040);
-        engine.runFrames(1);
-        drawer->draw(engine, Letterbox::fit(320, 180));
-        SDL_RenderPresent(renderer);
-        return pixels(surface);
+    // Backdrops wide enough for a texture of their own (600 x 30 pixels), with hills of several
+    // heights: copied in strips that start below their clear top rows, the hills' plain insides
+    // filled, they look as copied whole. The mountains have a solid foot across as well (plain
+    // rows, filled on their own), and their strips' plain runs lie between it and the tops.
+    struct Case {
+        const char* what;
+        const char* shapes;
     };
-    const std::vector<std::uint32_t> whole = draw(false), strips = draw(true);
-    int differing = 0, hill = 0;
-    for (std::size_t i = 0; i < whole.size(); ++i) {
-        differing += strips[i] != whole[i];
-        hill += whole[i] != 0xff203040u;
+    const Case cases[] = {
+        {"hills", R"({"ellipse": [0.5, 0.0], "radii": [0.04, 0.9], "color": "#5d9c4a"},
+                     {"ellipse": [0.45, 0.0], "radii": [0.03, 0.4], "color": "#66a852"},
+                     {"ellipse": [0.56, 0.0], "radii": [0.02, 0.6], "color": "#66a852"})"},
+        {"mountains", R"({"ellipse": [0.5, 0.2], "radii": [0.04, 0.75], "color": "#4a4f67"},
+                         {"ellipse": [0.44, 0.2], "radii": [0.03, 0.5], "color": "#2e3b72"},
+                         {"rect": [0, 0, 1, 0.2], "color": "#4a5068"})"}};
+    for (const Case& c : cases) {
+        std::vector<std::string> errors;
+        drawer = std::make_unique<SpriteDrawer>(
+            *painter, ShapeBook::parse(std::string(R"({"sprites": {"back": {"size": [60, 3],
+                "pivot": [0.5, 0.5], "pixelsPerUnit": 10, "shapes": [)") +
+                                           c.shapes + "]}}}",
+                                       "t", &errors));
+        ASSERT_TRUE(errors.empty()) << errors.front();
+        auto draw = [&](bool leaveOut) {
+            drawer->setLeaveOutClear(leaveOut);
+            for (SpriteRenderer* r : engine.scene().findAll<SpriteRenderer>()) r->setEnabled(false);
+            SpriteRenderer& r = sprite("back", {0, 0}, 0);  // four screen pixels a texture pixel
+            r.transform().setLocalScale({2, 2});
+            SDL_FillRect(surface, nullptr, 0xff203040);
+            engine.runFrames(1);
+            drawer->draw(engine, Letterbox::fit(320, 180));
+            SDL_RenderPresent(renderer);
+            return pixels(surface);
+        };
+        const std::vector<std::uint32_t> whole = draw(false), strips = draw(true);
+        int differing = 0, drawn = 0;
+        for (std::size_t i = 0; i < whole.size(); ++i) {
+            differing += strips[i] != whole[i];
+            drawn += whole[i] != 0xff203040u;
+        }
+        EXPECT_EQ(differing, 0) << c.what;
+        EXPECT_GT(drawn, 2000) << c.what << ": the backdrop is in view";
     }
-    EXPECT_EQ(differing, 0);
-    EXPECT_GT(hill, 2000) << "the hills are in view";
 }
 
 TEST_F(SpriteDrawerTest, ASpriteCopiesOnlyTheBoxOfItsShapesAndLooksAsCopiedWhole) {
