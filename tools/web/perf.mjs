@@ -17,6 +17,9 @@
 //   PERF_COUNT=1   also counts what WebGL fills onto the canvas: draws and pixels (the area of the
 //                  triangles, scissor and overlap not taken off), by texture and blending; the
 //                  last frame with PERF_FRAMES, else the mean frame of the count
+//   PERF_LEAVE_OUT=REGEX  with PERF_COUNT=1, leaves out the draws whose kind (as the count names
+//                  it, e.g. "plain" or "texture 2048x2048 #2") matches: what those draws cost,
+//                  measured where they stand in the frame (the picture is then not the game's)
 //   PERF_CPU=1     also says where the browser's CPU time went over the count: by process (the
 //                  GPU process, where SwiftShader draws; the page's renderer; the browser) and by
 //                  thread name, in milliseconds a frame and in cores kept busy
@@ -47,7 +50,8 @@ args.push(...(env.PERF_FLAGS ?? "").split(" ").filter(Boolean));
 // Counts, in the page, the draws onto the canvas and the pixels they cover, as SwiftShader charges
 // by the pixel: a textured one costs about four times a plain one. Reads the vertex positions
 // from the buffers the page hands WebGL (the renderer's vertices are in canvas pixels).
-function countFill() {
+function countFill(leaveOut) {
+  const left = leaveOut ? new RegExp(leaveOut) : null;
   const fresh = () => ({ draws: 0, pixels: 0, byKind: {} });
   const frames = { now: fresh(), last: null, sum: fresh(), counted: 0 };
   const add = (into, kind, draws, px) => {
@@ -104,9 +108,11 @@ function countFill() {
         texture: null, sizes: new Map(), fbo: null, blend: false, names: new Map() }));
       return s;
     };
+    const skip = Symbol("left out");
+    // fn sees each call before WebGL does; returning `skip` keeps it from WebGL.
     const wrap = (name, fn) => {
       const orig = P[name];
-      P[name] = function (...a) { fn.call(this, of(this), ...a); return orig.apply(this, a); };
+      P[name] = function (...a) { if (fn.call(this, of(this), ...a) !== skip) return orig.apply(this, a); };
     };
     const bytesOf = (data, offset = 0, length) => {
       if (!ArrayBuffer.isView(data)) return data instanceof ArrayBuffer ? new Uint8Array(data.slice(0)) : null;
@@ -164,6 +170,7 @@ function countFill() {
       const kind = (textured ? `texture ${s.sizes.get(s.texture) ?? "?"}` : "plain") + (s.blend ? ", blended" : ", opaque");
       add(frames.now, kind, 1, px);
       (frames.now.each ??= []).push([kind, count, Math.round(px), box.map(Math.round)]);
+      if (left && left.test(kind)) return skip;
     });
   }
 }
@@ -274,7 +281,7 @@ try {
     return route.fulfill({ path: join(siteFolder, name), contentType: types[extname(name)] });
   });
   const page = browser.pages()[0] ?? (await browser.newPage());
-  if (env.PERF_COUNT === "1") await page.addInitScript(countFill);
+  if (env.PERF_COUNT === "1") await page.addInitScript(countFill, env.PERF_LEAVE_OUT ?? "");
   const errors = [];
   page.on("pageerror", (e) => errors.push(String(e)));
   const query = "?" + new URLSearchParams({ ...(fixedFrames > 0 ? { frames: fixedFrames } : {}),
@@ -287,12 +294,17 @@ try {
     const ext = c && c.getExtension("WEBGL_debug_renderer_info");
     return c ? (ext ? c.getParameter(ext.UNMASKED_RENDERER_WEBGL) : c.getParameter(c.RENDERER)) : "none";
   });
-  // What the game's own canvas got: antialiasing, alpha, depth and the like cost fill.
+  // What the game's own canvas got: antialiasing, alpha, depth and the like cost fill, and so
+  // does a drawing buffer larger than the canvas is shown (a dense screen's scaling).
   const attributes = await page.evaluate(() => {
-    const ctx = document.getElementById("canvas")?.getContext("webgl");
+    const canvas = document.getElementById("canvas");
+    const ctx = canvas?.getContext("webgl");
     const a = ctx?.getContextAttributes();
-    return a ? Object.fromEntries(["alpha", "antialias", "depth", "stencil", "premultipliedAlpha",
-      "preserveDrawingBuffer", "desynchronized", "powerPreference"].map((k) => [k, a[k]])) : null;
+    return a ? { ...Object.fromEntries(["alpha", "antialias", "depth", "stencil", "premultipliedAlpha",
+      "preserveDrawingBuffer", "desynchronized", "powerPreference"].map((k) => [k, a[k]])),
+      shown: `${canvas.clientWidth}x${canvas.clientHeight}`, canvas: `${canvas.width}x${canvas.height}`,
+      drawingBuffer: `${ctx.drawingBufferWidth}x${ctx.drawingBufferHeight}`,
+      devicePixelRatio: window.devicePixelRatio } : null;
   });
   const state = () => page.evaluate(() => ({ t: performance.now(), ...window.battleState() }));
   if (fixedFrames > 0) {
