@@ -55,7 +55,7 @@ class NearestIndex::Grid {
     void share(std::uint32_t slot) { shared_.push_back(slot); }
 
   private:
-    static constexpr std::uint32_t kGone = ~std::uint32_t{0};       // destroyed, never seen again
+    static constexpr std::uint32_t kGone = ~std::uint32_t{0};         // destroyed, never seen again
     static constexpr std::uint32_t kNowhere = ~std::uint32_t{0} - 1;  // no finite position
 
     struct Search {
@@ -76,8 +76,14 @@ class NearestIndex::Grid {
     void catchUp();
     void look(Search& s, std::uint32_t slot) const;
     void lookInCell(Search& s, std::uint32_t cell) const;
-    // How far `at` is from the cell at least (the edge cells reaching out without end).
-    float gap(Vec2 at, int ix, int iy) const;
+    // How far a point is at least from what column `ix` (row `iy`) may hold: the edge ones
+    // reach out to the farthest filed position.
+    float gapAlongX(float x, int ix) const;
+    float gapAlongY(float y, int iy) const;
+    float gap(Vec2 at, int ix, int iy) const {
+        const float dx = gapAlongX(at.x, ix), dy = gapAlongY(at.y, iy);
+        return std::sqrt(dx * dx + dy * dy);
+    }
 
     std::uint8_t number_ = 0;             // what the filed objects' transforms hold
     std::vector<Ref<GameObject>> lives_;  // the list, holding its objects' lives
@@ -86,10 +92,12 @@ class NearestIndex::Grid {
     std::vector<std::uint32_t> nowhere_;             // slots looked at by every search
     std::vector<std::uint32_t> shared_;              // slots other grids file too
     std::vector<std::uint32_t> moved_;               // slots told of since the last search
-    std::size_t strays_ = 0;  // slots left behind in a cell by a move
+    std::size_t strays_ = 0;                         // slots left behind in a cell by a move
     bool stale_ = false;
     bool sharedMoved_ = false;
     float x0_ = 0, y0_ = 0;
+    // Every finite position filed since the grid was made lies in here.
+    float lowX_ = 0, highX_ = 0, lowY_ = 0, highY_ = 0;
     float size_ = 1, inverse_ = 1;  // a cell's side in world units, and one over it
     int nx_ = 1, ny_ = 1;
     float slack_ = 0;  // what rounding may move a filed position past its cell's bounds, and more
@@ -194,6 +202,10 @@ void NearestIndex::Grid::build(const std::vector<Ref<GameObject>>& list) {
     nx_ = std::clamp(static_cast<int>(w * inverse_) + 1, 1, 256);
     ny_ = std::clamp(static_cast<int>(h * inverse_) + 1, 1, 256);
     x0_ = placed ? minX : 0;
+    lowX_ = x0_;
+    highX_ = placed ? maxX : 0;
+    lowY_ = placed ? minY : 0;
+    highY_ = placed ? maxY : 0;
     y0_ = placed ? minY : 0;
     slack_ = 1e-4f * (1 + std::fabs(x0_) + std::fabs(y0_) + size_ * static_cast<float>(nx_ + ny_));
     cells_.resize(static_cast<std::size_t>(nx_ * ny_));
@@ -242,7 +254,14 @@ void NearestIndex::Grid::refile(std::uint32_t slot) {
         return;
     }
     const Vec2 p = o->transform().position();
-    const std::uint32_t cell = finite(p) ? cellOf(p) : kNowhere;
+    const bool placed = finite(p);
+    if (placed) {
+        lowX_ = std::min(lowX_, p.x);
+        highX_ = std::max(highX_, p.x);
+        lowY_ = std::min(lowY_, p.y);
+        highY_ = std::max(highY_, p.y);
+    }
+    const std::uint32_t cell = placed ? cellOf(p) : kNowhere;
     if (cell == cellOfSlot_[slot]) return;
     file(slot, cell);
     if (++strays_ > lives_.size() + 64) stale_ = true;
@@ -278,17 +297,27 @@ void NearestIndex::Grid::lookInCell(Search& s, std::uint32_t cell) const {
     }
 }
 
-float NearestIndex::Grid::gap(Vec2 at, int ix, int iy) const {
-    const auto along = [](float v, float origin, float size, int i, int count) {
-        const float low = origin + static_cast<float>(i) * size;
-        const float high = low + size;
-        if (i > 0 && v < low) return low - v;
-        if (i < count - 1 && v > high) return v - high;
-        return 0.0f;
-    };
-    const float dx = along(at.x, x0_, size_, ix, nx_);
-    const float dy = along(at.y, y0_, size_, iy, ny_);
-    return std::sqrt(dx * dx + dy * dy);
+namespace {
+
+// How far `v` lies outside cell `i` of `count` along one axis, the first and the last cell
+// reaching out to `low` and `high`, the bounds of what the axis holds.
+float outside(float v, float origin, float size, int i, int count, float low, float high) {
+    const float from = i > 0 ? std::max(low, origin + static_cast<float>(i) * size) : low;
+    const float to =
+        i < count - 1 ? std::min(high, origin + static_cast<float>(i + 1) * size) : high;
+    if (v < from) return from - v;
+    if (v > to) return v - to;
+    return 0;
+}
+
+}  // namespace
+
+float NearestIndex::Grid::gapAlongX(float x, int ix) const {
+    return outside(x, x0_, size_, ix, nx_, lowX_, highX_);
+}
+
+float NearestIndex::Grid::gapAlongY(float y, int iy) const {
+    return outside(y, y0_, size_, iy, ny_, lowY_, highY_);
 }
 
 GameObject* NearestIndex::Grid::nearest(Vec2 at, float best) {
@@ -297,9 +326,10 @@ GameObject* NearestIndex::Grid::nearest(Vec2 at, float best) {
     for (std::uint32_t slot : nowhere_) {
         if (cellOfSlot_[slot] == kNowhere) look(s, slot);
     }
-    // Rings of cells around the one `at` falls in (or the edge cell nearest it): each cell of
-    // ring r is at least r - 1 cells' sides away, so the rings end once that is farther than the
-    // nearest so far, widened by what rounding could hide; a cell is passed over when even its
+    // Rings of cells around the one `at` falls in (or the edge cell nearest it). A cell of ring r
+    // lies in one of the ring's outer columns or rows, so it is at least as far as the nearest of
+    // those, and farther with every ring: the rings end once that is farther than the nearest
+    // so far, widened by what rounding could hide, and a cell is passed over when even its
     // nearest point is. What is passed over the walk would not have kept.
     const int cx = cellAlong((at.x - x0_) * inverse_, nx_);
     const int cy = cellAlong((at.y - y0_) * inverse_, ny_);
@@ -312,7 +342,12 @@ GameObject* NearestIndex::Grid::nearest(Vec2 at, float best) {
     };
     visit(cx, cy);
     for (int r = 1; r <= lastRing; ++r) {
-        if (farther(static_cast<float>(r - 1) * size_)) break;
+        float ring = std::numeric_limits<float>::max();
+        if (cx - r >= 0) ring = std::min(ring, gapAlongX(at.x, cx - r));
+        if (cx + r < nx_) ring = std::min(ring, gapAlongX(at.x, cx + r));
+        if (cy - r >= 0) ring = std::min(ring, gapAlongY(at.y, cy - r));
+        if (cy + r < ny_) ring = std::min(ring, gapAlongY(at.y, cy + r));
+        if (farther(ring)) break;
         const int left = std::max(0, cx - r), right = std::min(nx_ - 1, cx + r);
         if (cy - r >= 0) {
             for (int ix = left; ix <= right; ++ix) visit(ix, cy - r);

@@ -31,9 +31,12 @@ struct Crowd {
         std::uniform_int_distribution<int> pick(0, 3);
         std::uniform_real_distribution<float> x(-30, 30), y(-4, 4);
         switch (pick(random)) {
-            case 0: return {std::round(x(random)), std::round(y(random))};
-            case 1: return {std::round(x(random) / 10), 0};  // a tight clump
-            default: return {x(random), y(random)};
+            case 0:
+                return {std::round(x(random)), std::round(y(random))};
+            case 1:
+                return {std::round(x(random) / 10), 0};  // a tight clump
+            default:
+                return {x(random), y(random)};
         }
     }
 
@@ -60,17 +63,29 @@ struct Crowd {
         GameObject* o = all[which(random)].get();
         if (!o) return;
         switch (what(random)) {
-            case 0: o->setActive(!o->activeSelf()); break;
-            case 1: scene.destroy(*o); break;
-            case 2: o->transform().setParent(o->transform().parent() == &camp ? &otherCamp : &camp); break;
-            case 3: o->transform().setLocalScale({-1, 1}); break;
-            case 4: o->transform().setPosition({std::numeric_limits<float>::quiet_NaN(), 0}); break;
-            case 5: o->transform().setPosition({500, 2}); break;  // far out of any grid's box
+            case 0:
+                o->setActive(!o->activeSelf());
+                break;
+            case 1:
+                scene.destroy(*o);
+                break;
+            case 2:
+                o->transform().setParent(o->transform().parent() == &camp ? &otherCamp : &camp);
+                break;
+            case 3:
+                o->transform().setLocalScale({-1, 1});
+                break;
+            case 4:
+                o->transform().setPosition({std::numeric_limits<float>::quiet_NaN(), 0});
+                break;
+            case 5:  // far out of any grid's box, on either side
+            case 6:
+                o->transform().setPosition(what(random) % 2 ? Vec2{500, 2} : Vec2{-400, -9});
+                break;
             default: {
                 const Vec2 p = o->transform().position();
-                o->transform().setPosition(std::isfinite(p.x) && what(random) % 2
-                                               ? p + Vec2{0.3f, -0.1f}
-                                               : somewhere());
+                o->transform().setPosition(
+                    std::isfinite(p.x) && what(random) % 2 ? p + Vec2{0.3f, -0.1f} : somewhere());
             }
         }
     }
@@ -89,13 +104,15 @@ TEST(NearestIndexTest, FindsWhatTheWalkFindsWhileTheCrowdMovesHidesAndLeaves) {
         if (roll < 40) crowd.stirOne();
         if (roll == 40) crowd.camp.transform().setPosition({dice(crowd.random) / 10.0f, 0});
         if (roll == 41) crowd.engine.frame(20'000);  // the destroys happen
-        if (roll == 42) crowd.all.push_back(Ref<GameObject>(crowd.scene.createObject("new", &crowd.camp)));
+        if (roll == 42)
+            crowd.all.push_back(Ref<GameObject>(crowd.scene.createObject("new", &crowd.camp)));
         if (roll == 43) lists[1].push_back(crowd.all.back());  // the list itself changes
         const auto& list = lists[whichList(crowd.random)];
         for (int look = 0; look < 3; ++look) {
             Vec2 at = crowd.somewhere();
             if (look == 2 && !list.empty()) {
-                if (GameObject* o = list[static_cast<std::size_t>(dice(crowd.random)) % list.size()].get()) {
+                if (GameObject* o =
+                        list[static_cast<std::size_t>(dice(crowd.random)) % list.size()].get()) {
                     at = o->transform().position();  // from where one of them stands
                 }
             }
