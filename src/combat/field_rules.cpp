@@ -1,5 +1,7 @@
 #include "combat/field_rules.h"
 
+#include <cstring>
+
 #include "platform/base/prefetch.h"
 #include "platform/scene/nearest_index.h"
 #include "workers/movement.h"
@@ -14,6 +16,16 @@ void prefetchAhead(const std::vector<Ref<GameObject>>& list, std::size_t i) {
     if (i + kAhead < list.size()) {
         if (const GameObject* o = list[i + kAhead].get()) o->prefetch();
     }
+}
+
+void copyList(std::vector<Ref<GameObject>>& list, const std::vector<Ref<GameObject>>& source) {
+    static_assert(sizeof(Ref<GameObject>) == sizeof(Life*));
+    const std::size_t n = source.size();
+    if (list.size() == n &&
+        (n == 0 || std::memcmp(list.data(), source.data(), n * sizeof(Life*)) == 0)) {
+        return;
+    }
+    list = source;
 }
 
 GameObject* lastShown(const std::vector<Ref<GameObject>>& list) {

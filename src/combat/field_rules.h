@@ -27,6 +27,10 @@ GameObject* nearestShown(const std::vector<Ref<GameObject>>& list, const GameObj
 
 float distanceBetween(const GameObject& a, const GameObject& b);
 
+// Makes `list` a copy of `source`. Most times it is one already, which a look at the two as the
+// lives they point at finds without reaching any of the objects.
+void copyList(std::vector<Ref<GameObject>>& list, const std::vector<Ref<GameObject>>& source);
+
 // Asks memory ahead for what a walk over the list reads a few places after `i` (prefetch.h): a
 // big battle's lists are long and their objects lie scattered over the heap.
 void prefetchAhead(const std::vector<Ref<GameObject>>& list, std::size_t i);

@@ -46,11 +46,11 @@ Vec2 fighter::postOffset() const {
 void fighter::refreshPeople() {
     if (muiltyPlayer) {
         if (village::playerManager* pm = playerMng.get()) {
-            if (const auto* list = pm->opposingPeople(otherPlayer)) people = *list;
+            if (const auto* list = pm->opposingPeople(otherPlayer)) copyList(people, *list);
         }
         return;
     }
-    if (village::spondenemy* s = spondenemy.get()) people = s->enemysList;
+    if (village::spondenemy* s = spondenemy.get()) copyList(people, s->enemysList);
 }
 
 void fighter::updatePeopleSafe() {
