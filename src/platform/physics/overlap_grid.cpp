@@ -68,6 +68,7 @@ OverlapGrid::Id OverlapGrid::add(std::uint32_t owner, void* user, const Filter& 
         id = static_cast<Id>(shapes_.size());
         shapes_.emplace_back();
         seen_.push_back(0);
+        listedBounds_.emplace_back();
     }
     Shape& s = shapes_[id];
     const bool queued = s.changed;  // a shape taken out since the last update held this id
@@ -156,6 +157,7 @@ void OverlapGrid::reshape(Shape& s) {
     listed.lower = {listed.lower.x - kTouchTolerance, listed.lower.y - kTouchTolerance};
     listed.upper = {listed.upper.x + kTouchTolerance, listed.upper.y + kTouchTolerance};
     s.cells = rangeOf(listed);
+    listedBounds_[static_cast<std::size_t>(&s - shapes_.data())] = listed;
 }
 
 OverlapGrid::CellRange OverlapGrid::rangeOf(const Bounds& b) const {
@@ -275,11 +277,23 @@ void OverlapGrid::retest(Id id) {
         drop(t.touching, id);
         found_.push_back({false, other});
     }
-    // Then whatever shares a cell with it and can touch it.
+    // Then whatever shares a cell with it and can touch it. Of a crowd in its cells most lie
+    // beyond its bounds: those are passed over by their bounds alone, read from one packed list,
+    // without reaching their shapes.
+    // Widened again, by far more than rounding could move them.
+    constexpr float kMargin = 0.01f;
+    Bounds mine = listedBounds_[id];
+    mine.lower = {mine.lower.x - kMargin, mine.lower.y - kMargin};
+    mine.upper = {mine.upper.x + kMargin, mine.upper.y + kMargin};
     const auto look = [&](const std::vector<Id>& list) {
         for (const Id other : list) {
             if (seen_[other] == visit_) continue;
             seen_[other] = visit_;
+            const Bounds& theirs = listedBounds_[other];
+            if (theirs.lower.x > mine.upper.x || mine.lower.x > theirs.upper.x ||
+                theirs.lower.y > mine.upper.y || mine.lower.y > theirs.upper.y) {
+                continue;
+            }
             Shape& t = shapes_[other];
             if (t.done || !canTouch(s, t) || !touching(s, t)) continue;
             s.touching.push_back(other);

@@ -134,6 +134,9 @@ class OverlapGrid {
     std::vector<Id> changed_;
     std::vector<Change> found_;
     std::vector<std::uint32_t> seen_;  // per shape, the visit it was last looked at in
+    // Per shape, its bounds widened by the touch tolerance, as it is listed in the cells: two
+    // shapes whose listed bounds stay well apart cannot touch.
+    std::vector<Bounds> listedBounds_;
     std::uint32_t visit_ = 0;
     std::size_t live_ = 0;
     std::size_t testedLast_ = 0;
