@@ -1,5 +1,6 @@
 #include "platform/scene/game_object.h"
 
+#include "platform/scene/nearest_index.h"
 #include "platform/scene/operations.h"
 #include "platform/scene/scene.h"
 
@@ -54,6 +55,9 @@ void GameObject::refreshActive(std::vector<std::pair<GameObject*, bool>>& change
     const bool now = activeSelf_ && (!p || p->activeInHierarchy_);
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    // A grid that files it passes over it while it is hidden.
+    const std::uint8_t grid = transform_.watchedBy_;
+    if (grid != 0 && grid != NearestIndex::kAbove) NearestIndex::moved(grid, transform_.watchSlot_);
     changed.emplace_back(this, now);
     for (GameObject* c : transform_.children()) c->refreshActive(changed);
 }

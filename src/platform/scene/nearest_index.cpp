@@ -57,6 +57,7 @@ class NearestIndex::Grid {
   private:
     static constexpr std::uint32_t kGone = ~std::uint32_t{0};         // destroyed, never seen again
     static constexpr std::uint32_t kNowhere = ~std::uint32_t{0} - 1;  // no finite position
+    static constexpr std::uint32_t kHidden = ~std::uint32_t{0} - 2;   // in no cell until shown
 
     struct Search {
         Vec2 at;
@@ -178,6 +179,10 @@ void NearestIndex::Grid::build(const std::vector<Ref<GameObject>>& list) {
         GameObject* o = lives_[i].get();
         if (!o) continue;
         watch(*o, i);
+        if (!o->activeInHierarchy()) {
+            cellOfSlot_[i] = kHidden;
+            continue;
+        }
         at[i] = o->transform().position();
         if (!finite(at[i])) {
             cellOfSlot_[i] = kNowhere;
@@ -211,7 +216,7 @@ void NearestIndex::Grid::build(const std::vector<Ref<GameObject>>& list) {
     cells_.resize(static_cast<std::size_t>(nx_ * ny_));
     for (auto& c : cells_) c.clear();
     for (std::uint32_t i = 0; i < n; ++i) {
-        if (cellOfSlot_[i] == kGone && lives_[i].get() && finite(at[i])) file(i, cellOf(at[i]));
+        if (cellOfSlot_[i] == kGone && lives_[i].get()) file(i, cellOf(at[i]));
     }
 }
 
@@ -251,6 +256,13 @@ void NearestIndex::Grid::refile(std::uint32_t slot) {
     GameObject* o = lives_[slot].get();
     if (!o) {
         cellOfSlot_[slot] = kGone;
+        return;
+    }
+    if (!o->activeInHierarchy()) {
+        if (cellOfSlot_[slot] != kHidden) {
+            cellOfSlot_[slot] = kHidden;
+            if (++strays_ > lives_.size() + 64) stale_ = true;
+        }
         return;
     }
     const Vec2 p = o->transform().position();

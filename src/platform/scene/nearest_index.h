@@ -6,7 +6,8 @@
 // The grids are kept for the last few lists asked about, matched by content (the same objects in
 // the same order), and hold the lists' lives, so an object in a grid never gives its address to a
 // new one. A grid stays true without looking at its objects again: each object it files tells it
-// when it moves (Transform::touch), and an object above them moving makes every grid start anew.
+// when it moves (Transform::touch) or is shown or hidden, and an object above them moving makes
+// every grid start anew. Hidden objects (the fallen) lie in no cell until shown again.
 // What the grid finds is exactly what a walk over the list finds (see nearestShown).
 
 #include <cstddef>
@@ -33,8 +34,8 @@ class NearestIndex {
     // Lists shorter than this are walked: a grid would not pay for itself.
     static constexpr std::size_t kShortestGridded = 64;
 
-    // Told by a filed object's transform when it changes (`grid` is the number it was filed
-    // under: one of the grids, or a mark below).
+    // Told by a filed object when its transform changes or it is shown or hidden (`grid` is the
+    // number it was filed under: one of the grids, or a mark below).
     static void moved(std::uint8_t grid, std::uint32_t slot);
 
     // The number of grids kept.

@@ -107,6 +107,7 @@ TEST(NearestIndexTest, FindsWhatTheWalkFindsWhileTheCrowdMovesHidesAndLeaves) {
         if (roll == 42)
             crowd.all.push_back(Ref<GameObject>(crowd.scene.createObject("new", &crowd.camp)));
         if (roll == 43) lists[1].push_back(crowd.all.back());  // the list itself changes
+        if (roll == 44) crowd.otherCamp.setActive(!crowd.otherCamp.activeSelf());
         const auto& list = lists[whichList(crowd.random)];
         for (int look = 0; look < 3; ++look) {
             Vec2 at = crowd.somewhere();
