@@ -84,6 +84,9 @@ int segmentsFor(float radius) {
 Painter::Painter(SDL_Renderer* renderer) : renderer_(renderer) {
     SDL_RendererInfo info{};
     onePage_ = SDL_GetRendererInfo(renderer_, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE);
+#ifndef __EMSCRIPTEN__
+    plainFaces_ = !onePage_;
+#endif
     if (!TTF_WasInit() && TTF_Init() != 0) debugLog(std::string("text: ") + TTF_GetError());
     fontPath_ = findFont(false);
     boldFontPath_ = findFont(true);

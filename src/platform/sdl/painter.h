@@ -7,8 +7,8 @@
 // On a graphics renderer everything is drawn from that one page: plain fills take their colour
 // from a white patch on it and pictures from other textures are copied onto it, so a whole
 // interface is one or two draws for the renderer instead of one per change of texture. (A graphics
-// driver pays for each draw; the software renderer does not, and draws as before.) In the
-// browser, the opaque inside of a button's face is filled plainly (see plainFaces()).
+// driver pays for each draw; the software renderer does not, and draws as before.) Except with
+// desktop OpenGL, the opaque inside of a button's face is filled plainly (see plainFaces()).
 
 #include <memory>
 #include <string>
@@ -88,13 +88,14 @@ class Painter {
     bool onePage() const { return onePage_; }
     void setOnePage(bool on) { onePage_ = on; }
     // Whether the opaque inside of a button's face is filled plainly rather than copied with the
-    // rest of the face: the same picture either way. Each such fill splits the interface's batch,
-    // two draws more. In the browser, whose renderer fills in software on the game's own cores,
-    // a plain fill costs far less per pixel than a copy and saves more than its draws cost. On
-    // the desktop the pixels are filled by the graphics card, or without one by the driver's
-    // own threads, while each draw costs the game's thread about 10 us with Mesa's llvmpipe,
-    // and a battle's dozen buttons would be a quarter of its draws: the faces stay in the batch.
-    // Set for tests.
+    // rest of the face: the same picture either way. On a graphics renderer each such fill splits
+    // the interface's batch, two draws more. In the browser, whose renderer fills in software on
+    // the game's own cores, and on the software renderer, which fills on the game's thread and
+    // has no batches, a plain fill costs far less per pixel than a copy: the faces are filled.
+    // With desktop OpenGL the pixels are filled by the graphics card, or without one by the
+    // driver's own threads, while each draw costs the game's thread about 10 us with Mesa's
+    // llvmpipe, and a battle's dozen buttons would be a quarter of its draws: the faces stay in
+    // the batch. Set for tests.
     bool plainFaces() const { return plainFaces_; }
     void setPlainFaces(bool on) { plainFaces_ = on; }
 
@@ -138,11 +139,7 @@ class Painter {
     std::unordered_map<std::string, Slot> pictures_;  // copies of other textures' pictures
     Slot white_;
     bool onePage_ = false;
-#ifdef __EMSCRIPTEN__
     bool plainFaces_ = true;
-#else
-    bool plainFaces_ = false;
-#endif
     SDL_Texture* page_ = nullptr;
     int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;  // rows from the top
     int lowX_ = 0, lowY_ = 0, lowH_ = 0;        // rows from the bottom
