@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/scene/behaviour.h"
 
@@ -20,10 +21,13 @@ class SpriteRenderer : public Behaviour {
     // Left here by the window's drawing from one frame to the next: what `sprite` was found as
     // (an entry of the drawer's own), so a frame need not look every name up again. Only the
     // drawer whose stamp it bears reads it, and only while `sprite` still reads `name`.
+    // For a figure, its part objects as last found by name, and the object's tree stamp then.
     struct DrawnAs {
         std::string name;
         std::uint64_t stamp = 0;
         const void* entry = nullptr;
+        std::vector<GameObject*> parts;
+        std::uint64_t partsStamp = 0;
     };
     mutable DrawnAs drawnAs;
 

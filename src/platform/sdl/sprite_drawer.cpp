@@ -560,10 +560,24 @@ void SpriteDrawer::drawFigure(const SpriteRenderer& r, const std::vector<FigureP
     // A mirrored figure turns its parts the other way.
     const float turn = (scale.x < 0) != (scale.y < 0) ? -1.0f : 1.0f;
     const float mirror = r.flipX ? -1.0f : 1.0f;
+    // The part objects are looked up by name only when the figure's tree has changed: a name
+    // walk reads every child before the one it finds, each out of the caches in a big battle.
+    SpriteRenderer::DrawnAs& found = r.drawnAs;
+    const std::uint64_t treeStamp = r.gameObject().treeStamp();
+    if (found.partsStamp != treeStamp || found.parts.size() != parts.size()) {
+        found.parts.clear();
+        for (const FigurePart& part : parts)
+            found.parts.push_back(part.part.empty() ? nullptr : t.find(part.part));
+        found.partsStamp = treeStamp;
+    }
     poses_.clear();
-    for (const FigurePart& part : parts) {
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const FigurePart& part = parts[i];
         Pose pose{part.at, 0};
-        if (GameObject* child = part.part.empty() ? nullptr : t.find(part.part)) {
+        GameObject* child = found.parts[i];
+        if (!part.part.empty() && (!child || child->name != part.part))
+            child = found.parts[i] = t.find(part.part);  // missing, or renamed since
+        if (child) {
             if (!child->activeSelf()) {
                 poses_.push_back({&part.part, pose, false});
                 continue;  // a part switched off (a dropped tool) is not drawn

@@ -45,6 +45,12 @@ bool shows(const Behaviour* b) {
     return b && b->enabled();
 }
 
+bool inField(const Widget& w) {
+    if (w.widgetKind() != WidgetKind::Slider) return false;
+    const Vec2 size = static_cast<const Slider&>(w).rect.size;
+    return size.x <= 0 && size.y <= 0;
+}
+
 // Where an object's bit lies in the holders' filter.
 std::size_t heldBit(const GameObject* obj) {
     const auto a = reinterpret_cast<std::uintptr_t>(obj);
@@ -55,10 +61,13 @@ std::size_t heldBit(const GameObject* obj) {
 
 void UiDrawer::gatherHolders(const Scene& scene) {
     // Only objects with a widget draw anything, and most of a battle's objects are figures: the
-    // scene hands over its widgets (it keeps them by kind), not every behaviour to test.
+    // scene hands over its widgets (it keeps them by kind), not every behaviour to test. A
+    // slider with no rectangle is a health bar in the field, which the field's drawing draws:
+    // here it would be nothing, and a battle has a hundred of them.
     shown_.clear();
     for (const Widget* w : scene.findAll<Widget>(true))
-        if (w->gameObject().activeInHierarchy()) shown_.emplace_back(&w->gameObject(), w);
+        if (w->gameObject().activeInHierarchy() && !inField(*w))
+            shown_.emplace_back(&w->gameObject(), w);
     // Grouped by object, each object's widgets in their own order.
     std::stable_sort(shown_.begin(), shown_.end(),
                      [](const auto& x, const auto& y) { return x.first < y.first; });

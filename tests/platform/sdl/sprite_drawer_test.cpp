@@ -133,6 +133,22 @@ TEST_F(SpriteDrawerTest, FigurePartsFollowTheirPartObjectsAndCarriers) {
     EXPECT_EQ(at({0, -2}), 0x000000u);
 }
 
+TEST_F(SpriteDrawerTest, AFigureFollowsPartObjectsMadeRenamedAndReplacedAfterItsFirstFrame) {
+    // The drawer keeps what it found the parts as between frames: none of these may go unseen.
+    SpriteRenderer& pair = sprite("pair", {0, -2}, 0);
+    EXPECT_EQ(at({0, -2}), 0xff0000u) << "no body object: the body at rest";
+    GameObject& body = engine.scene().createObject("body", &pair.gameObject());
+    body.transform().setLocalPosition({3, 0});
+    EXPECT_EQ(at({3, -2}), 0xff0000u) << "made";
+    body.name = "fallen";
+    EXPECT_EQ(at({0, -2}), 0xff0000u) << "renamed: no body object again";
+    EXPECT_EQ(at({3, -2}), 0x000000u);
+    engine.scene().destroy(body);
+    engine.scene().createObject("body", &pair.gameObject()).transform().setLocalPosition({-3, 0});
+    EXPECT_EQ(at({-3, -2}), 0xff0000u) << "replaced";
+    EXPECT_EQ(at({0, -2}), 0x000000u);
+}
+
 TEST_F(SpriteDrawerTest, PartsTurnWithTheirFigureAndTheOtherWayWhenItFacesLeft) {
     // A 2 × 2 tool whose pivot is the middle of its left edge: it sticks out to the right.
     std::vector<std::string> errors;
