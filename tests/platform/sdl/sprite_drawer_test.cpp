@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "platform/base/paths.h"
 #include "platform/render/camera.h"
@@ -26,6 +27,17 @@ constexpr const char* kBook = R"({
   "figures": {"pair": [{"part": "body", "sprite": "red", "at": [0, 0]},
                        {"part": "hat", "sprite": "blue", "at": [0, 2], "on": "body"}]}
 })";
+
+// The whole picture as 0xRRGGBB values, row by row.
+std::vector<std::uint32_t> pixels(SDL_Surface* surface) {
+    std::vector<std::uint32_t> out;
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(
+            static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) out.push_back(row[x] & 0xffffff);
+    }
+    return out;
+}
 
 class SpriteDrawerTest : public ::testing::Test {
   protected:
@@ -56,6 +68,20 @@ class SpriteDrawerTest : public ::testing::Test {
         r.sprite = name;
         r.sortingOrder = order;
         return r;
+    }
+    // The picture of a sprite named `name` drawn alone at the middle, posed by `pose`, over
+    // kGround (0xRRGGBB), with what cannot show left out or not.
+    static constexpr std::uint32_t kGround = 0x203040;
+    std::vector<std::uint32_t> drawnAlone(const char* name, bool leaveOut,
+                                          const std::function<void(SpriteRenderer&)>& pose) {
+        drawer->setLeaveOutClear(leaveOut);
+        for (SpriteRenderer* r : engine.scene().findAll<SpriteRenderer>()) r->setEnabled(false);
+        pose(sprite(name, {0, 0}, 0));
+        SDL_FillRect(surface, nullptr, 0xff000000 | kGround);
+        engine.runFrames(1);
+        drawer->draw(engine, Letterbox::fit(320, 180));
+        SDL_RenderPresent(renderer);
+        return pixels(surface);
     }
     // The colour at a world point, as 0xRRGGBB.
     std::uint32_t at(Vec2 world) {
@@ -169,17 +195,6 @@ TEST_F(SpriteDrawerTest, PartsTurnWithTheirFigureAndTheOtherWayWhenItFacesLeft) 
     EXPECT_EQ(at({1.3f, -0.7f}), 0x000000u);
 }
 
-// The whole picture as 0xRRGGBB values, row by row.
-std::vector<std::uint32_t> pixels(SDL_Surface* surface) {
-    std::vector<std::uint32_t> out;
-    for (int y = 0; y < surface->h; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(
-            static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch);
-        for (int x = 0; x < surface->w; ++x) out.push_back(row[x] & 0xffffff);
-    }
-    return out;
-}
-
 TEST_F(SpriteDrawerTest, TheSkyFillsTheFieldAndLeavesTheBarsAlone) {
     engine.scene().findAll<Camera>().front()->backgroundColor = {0.2f, 0.4f, 0.6f, 1};
     const std::uint32_t sky = 0x336699, bar = 0xff00ff;
@@ -274,21 +289,15 @@ TEST_F(SpriteDrawerTest, ABackdropLeavesOutOnlyTheSeeThroughTopOfItsStrips) {
                                        "t", &errors));
         ASSERT_TRUE(errors.empty()) << errors.front();
         auto draw = [&](bool leaveOut) {
-            drawer->setLeaveOutClear(leaveOut);
-            for (SpriteRenderer* r : engine.scene().findAll<SpriteRenderer>()) r->setEnabled(false);
-            SpriteRenderer& r = sprite("back", {0, 0}, 0);  // four screen pixels a texture pixel
-            r.transform().setLocalScale({2, 2});
-            SDL_FillRect(surface, nullptr, 0xff203040);
-            engine.runFrames(1);
-            drawer->draw(engine, Letterbox::fit(320, 180));
-            SDL_RenderPresent(renderer);
-            return pixels(surface);
+            return drawnAlone("back", leaveOut, [](SpriteRenderer& r) {
+                r.transform().setLocalScale({2, 2});  // four screen pixels a texture pixel
+            });
         };
         const std::vector<std::uint32_t> whole = draw(false), strips = draw(true);
         int differing = 0, drawn = 0;
         for (std::size_t i = 0; i < whole.size(); ++i) {
             differing += strips[i] != whole[i];
-            drawn += whole[i] != 0xff203040u;
+            drawn += whole[i] != kGround;
         }
         EXPECT_EQ(differing, 0) << c.what;
         EXPECT_GT(drawn, 2000) << c.what << ": the backdrop is in view";
@@ -323,23 +332,17 @@ TEST_F(SpriteDrawerTest, ASpriteCopiesOnlyTheBoxOfItsShapesAndLooksAsCopiedWhole
                           {"turned", false, {2, 2}, 30}};
     for (const Case& c : cases) {
         auto draw = [&](bool leaveOut) {
-            drawer->setLeaveOutClear(leaveOut);
-            for (SpriteRenderer* r : engine.scene().findAll<SpriteRenderer>()) r->setEnabled(false);
-            SpriteRenderer& r = sprite("odd", {0, 0}, 0);
-            r.flipX = c.flipX;
-            r.transform().setLocalScale(c.scale);
-            r.transform().setLocalRotation(c.turn);
-            SDL_FillRect(surface, nullptr, 0xff203040);
-            engine.runFrames(1);
-            drawer->draw(engine, Letterbox::fit(320, 180));
-            SDL_RenderPresent(renderer);
-            return pixels(surface);
+            return drawnAlone("odd", leaveOut, [&](SpriteRenderer& r) {
+                r.flipX = c.flipX;
+                r.transform().setLocalScale(c.scale);
+                r.transform().setLocalRotation(c.turn);
+            });
         };
         const std::vector<std::uint32_t> whole = draw(false), inked = draw(true);
         int differing = 0, ink = 0;
         for (std::size_t i = 0; i < whole.size(); ++i) {
             differing += inked[i] != whole[i];
-            ink += whole[i] != 0x203040u;
+            ink += whole[i] != kGround;
         }
         EXPECT_EQ(differing, 0) << c.what;
         EXPECT_GT(ink, 1500) << c.what << ": the shapes are in view";
