@@ -56,8 +56,7 @@ void GameObject::refreshActive(std::vector<std::pair<GameObject*, bool>>& change
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
     // A grid that files it passes over it while it is hidden.
-    const std::uint8_t grid = transform_.watchedBy_;
-    if (grid != 0 && grid != NearestIndex::kAbove) NearestIndex::moved(grid, transform_.watchSlot_);
+    if (transform_.watchedBy_) NearestIndex::moved(transform_.watchedBy_, transform_.watchSlot_);
     changed.emplace_back(this, now);
     for (GameObject* c : transform_.children()) c->refreshActive(changed);
 }

@@ -89,6 +89,9 @@ class NearestIndex::Grid {
     std::uint8_t number_ = 0;             // what the filed objects' transforms hold
     std::vector<Ref<GameObject>> lives_;  // the list, holding its objects' lives
     std::vector<std::uint32_t> cellOfSlot_;
+    // Where each shown object stood when last filed: it has not moved since, or it would have
+    // told the grid, which files it again before a search.
+    std::vector<Vec2> filedAt_;
     std::vector<std::vector<std::uint32_t>> cells_;  // slots; one whose cell is another moved on
     std::vector<std::uint32_t> nowhere_;             // slots looked at by every search
     std::vector<std::uint32_t> shared_;              // slots other grids file too
@@ -164,6 +167,7 @@ void NearestIndex::Grid::build(const std::vector<Ref<GameObject>>& list) {
     if (&list != &lives_) lives_.assign(list.begin(), list.end());
     const std::size_t n = lives_.size();
     cellOfSlot_.assign(n, kGone);
+    filedAt_.assign(n, Vec2{});
     nowhere_.clear();
     shared_.clear();
     moved_.clear();
@@ -184,6 +188,7 @@ void NearestIndex::Grid::build(const std::vector<Ref<GameObject>>& list) {
             continue;
         }
         at[i] = o->transform().position();
+        filedAt_[i] = at[i];
         if (!finite(at[i])) {
             cellOfSlot_[i] = kNowhere;
             nowhere_.push_back(i);
@@ -266,6 +271,7 @@ void NearestIndex::Grid::refile(std::uint32_t slot) {
         return;
     }
     const Vec2 p = o->transform().position();
+    filedAt_[slot] = p;
     const bool placed = finite(p);
     if (placed) {
         lowX_ = std::min(lowX_, p.x);
@@ -292,9 +298,11 @@ void NearestIndex::Grid::catchUp() {
 }
 
 void NearestIndex::Grid::look(Search& s, std::uint32_t slot) const {
+    // Filed in a cell, it is shown and stands where it was filed: only whether it was destroyed
+    // is read from the object's life, not the object itself.
     GameObject* o = lives_[slot].get();
-    if (!o || !o->activeInHierarchy()) return;
-    const float d = Vec2::distance(s.at, o->transform().position());
+    if (!o) return;
+    const float d = Vec2::distance(s.at, filedAt_[slot]);
     // As the walk over the list: nearer wins, and of equally near ones the first in the list.
     if (d < s.best || (d == s.best && s.found && slot < s.foundSlot)) {
         s.best = d;

@@ -6,8 +6,9 @@
 // The grids are kept for the last few lists asked about, matched by content (the same objects in
 // the same order), and hold the lists' lives, so an object in a grid never gives its address to a
 // new one. A grid stays true without looking at its objects again: each object it files tells it
-// when it moves (Transform::touch) or is shown or hidden, and an object above them moving makes
-// every grid start anew. Hidden objects (the fallen) lie in no cell until shown again.
+// when it moves (Transform::touch) or is shown or hidden, and an object above them moving,
+// showing or hiding makes every grid start anew. Hidden objects (the fallen) lie in no cell until
+// shown again.
 // What the grid finds is exactly what a walk over the list finds (see nearestShown).
 
 #include <cstddef>

@@ -78,6 +78,9 @@ struct Crowd {
             case 4:
                 o->transform().setPosition({std::numeric_limits<float>::quiet_NaN(), 0});
                 break;
+            case 7:  // under another of the crowd, which is then above one of its lists' objects
+                if (GameObject* other = all[which(random)].get()) o->transform().setParent(other);
+                break;
             case 5:  // far out of any grid's box, on either side
             case 6:
                 o->transform().setPosition(what(random) % 2 ? Vec2{500, 2} : Vec2{-400, -9});
