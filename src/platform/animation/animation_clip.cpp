@@ -2,10 +2,10 @@
 
 namespace village {
 
-PoseKey PartTrack::at(float t) const {
-    if (keys.empty()) return {t};
-    if (t <= keys.front().time) return keys.front();
-    for (std::size_t i = 1; i < keys.size(); ++i) {
+PoseKey samplePose(const PoseKey* keys, std::size_t count, float t) {
+    if (count == 0) return {t};
+    if (t <= keys[0].time) return keys[0];
+    for (std::size_t i = 1; i < count; ++i) {
         const PoseKey& a = keys[i - 1];
         const PoseKey& b = keys[i];
         if (t > b.time) continue;
@@ -14,7 +14,7 @@ PoseKey PartTrack::at(float t) const {
         return {t, a.rotation + (b.rotation - a.rotation) * u,
                 a.offset + (b.offset - a.offset) * u};
     }
-    return keys.back();
+    return keys[count - 1];
 }
 
 int AnimatorController::stateIndex(const std::string& state) const {

@@ -3,6 +3,7 @@
 // controllers that choose a clip from bool and trigger parameters. Plain records, shared by every
 // animator that plays them; they come from data/animations.json (animation_library.h).
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,11 +28,14 @@ struct PoseKey {
     Vec2 offset;
 };
 
+// The pose `t` seconds into a track of `count` keys in time order.
+PoseKey samplePose(const PoseKey* keys, std::size_t count, float t);
+
 struct PartTrack {
     std::string part;  // path of a child object below the animated one, "tool" or "arm/tool"
     std::vector<PoseKey> keys;  // in time order
 
-    PoseKey at(float t) const;
+    PoseKey at(float t) const { return samplePose(keys.data(), keys.size(), t); }
 };
 
 struct AnimationClip {

@@ -13,7 +13,10 @@ namespace {
 // first gap are told their new places, so closing every one at once would cost as much as the
 // step saves. Arrows come and go every frame.
 constexpr std::size_t kFewGaps = 16;
-// How many records ahead the walk asks for what posing will write.
+// How many records ahead the walk asks for the records themselves, and for what posing will
+// write. The rest of the frame leaves little of them in the caches, and the step does too much
+// between records for the memory's own look-ahead to follow.
+constexpr std::size_t kRecordsAhead = 8;
 constexpr std::size_t kAhead = 4;
 }  // namespace
 
@@ -123,6 +126,12 @@ void AnimationSystem::tick(float seconds) {
     ticking_ = true;
     const std::size_t n = plays_.size();
     for (std::size_t i = 0; i < n; ++i) {
+        if (i + kRecordsAhead < n) {
+            const char* record = reinterpret_cast<const char*>(&plays_[i + kRecordsAhead]);
+            for (std::size_t line = 0; line < sizeof(AnimatorPlay); line += 64) {
+                prefetchMemory(record + line);
+            }
+        }
         if (i + kAhead < n) {
             // What posing may write lies out of the records, in the parts' objects.
             AnimatorPlay& ahead = plays_[i + kAhead];

@@ -161,6 +161,12 @@ void Animator::enter(AnimatorPlay& p, int state) {
     p.time = 0;
     p.entered = true;
     ++p.changes;
+    const AnimatorState& st = p.controller->states[static_cast<std::size_t>(state)];
+    p.stateSpeed = st.speed;
+    p.fastSpeed = st.fastSpeed;
+    p.length = st.clip->length;
+    p.loop = st.clip->loop;
+    p.hasEvents = !st.clip->events.empty();
 }
 
 void Animator::transit(AnimatorPlay& p) {
@@ -199,18 +205,17 @@ void Animator::step(AnimatorPlay& p, float seconds) {
     if (p.bound != controller) a.bindConditions(p);
     if (p.quietAt != p.changes || p.time >= p.quietUntil) a.transit(p);
 
-    const AnimatorState& st = controller->states[static_cast<std::size_t>(p.state)];
-    float rate = p.speed * st.speed;
+    float rate = p.speed * p.stateSpeed;
     // Every change of state, binding or parameter counts in `changes`.
     if (p.fastAt != p.changes) a.readFast(p);
-    if (p.fastOn) rate *= st.fastSpeed;
+    if (p.fastOn) rate *= p.fastSpeed;
     const float from = p.time;
     float to = p.time + seconds * rate;
-    if (!st.clip->loop) to = std::min(to, st.clip->length);
+    if (!p.loop) to = std::min(to, p.length);
     p.time = to;
     AnimatorPlay* after = &p;
     // Nothing is due when the clip stands still, unless the state has just begun.
-    if (!st.clip->events.empty() && (to > from || p.entered)) {
+    if (p.hasEvents && (to > from || p.entered)) {
         after = a.fireEvents(p, from, to);
         if (!after) return;
         // An event that swapped the controller leaves nothing to pose until its first state.
@@ -294,6 +299,11 @@ void Animator::matchTracks(AnimatorPlay& p, const AnimationClip& clip) {
         for (std::size_t t = 0; t < clip.parts.size(); ++t) {
             if (clip.parts[t].part == partPaths_[i]) part.track = static_cast<int>(t);
         }
+        if (part.track >= 0) {
+            const std::vector<PoseKey>& keys = clip.parts[static_cast<std::size_t>(part.track)].keys;
+            part.keys = keys.data();
+            part.keyCount = static_cast<std::uint32_t>(keys.size());
+        }
     }
     posedController_ = controller_;
     p.posed = p.controller;
@@ -302,10 +312,10 @@ void Animator::matchTracks(AnimatorPlay& p, const AnimationClip& clip) {
 }
 
 void Animator::pose(AnimatorPlay& p) {
-    const AnimatorState& st = p.controller->states[static_cast<std::size_t>(p.state)];
-    const AnimationClip& clip = *st.clip;
-    const float local = clip.loop ? std::fmod(p.time, clip.length) : p.time;
-    if (p.posed != p.controller || p.posedState != p.state) p.animator->matchTracks(p, clip);
+    const float local = p.loop ? std::fmod(p.time, p.length) : p.time;
+    if (p.posed != p.controller || p.posedState != p.state) {
+        p.animator->matchTracks(p, *p.controller->states[static_cast<std::size_t>(p.state)].clip);
+    }
     const std::size_t n = p.partCount();
     for (std::size_t i = 0; i < n; ++i) {
         AnimatorPart& part = p.part(i);
@@ -313,8 +323,7 @@ void Animator::pose(AnimatorPlay& p) {
         if (track < 0 && p.restPosed) continue;
         if (!part.resolved) p.animator->resolve(part, p.animator->partPaths_[i]);
         if (!part.life) continue;
-        const PoseKey key =
-            track < 0 ? PoseKey{} : clip.parts[static_cast<std::size_t>(track)].at(local);
+        const PoseKey key = track < 0 ? PoseKey{} : samplePose(part.keys, part.keyCount, local);
         // Parts the clip does not move go back to rest. A part already where it belongs is left
         // alone, so what follows its pose sees it standing still.
         const Vec2 position = part.restPosition + key.offset;

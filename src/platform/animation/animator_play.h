@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/animation/animation_clip.h"
 #include "platform/base/vec2.h"
 #include "platform/scene/object.h"
 
@@ -17,7 +18,6 @@ namespace village {
 
 class Animator;
 class Transform;
-struct AnimatorController;
 
 // A child object the animator poses.
 struct AnimatorPart {
@@ -29,6 +29,8 @@ struct AnimatorPart {
     // pose is the same again is not read or written.
     Vec2 position;
     float rotation = 0;
+    const PoseKey* keys = nullptr;  // that track's keys
+    std::uint32_t keyCount = 0;
     int track = -1;         // the posed state's track that moves it; -1: none, it rests
     bool resolved = false;  // looked up in this animator's own tree (a copy looks up its own)
 };
@@ -39,6 +41,13 @@ struct AnimatorPlay {
     int state = -1;
     float time = 0;
     float speed = 1;          // multiplies every state's speed
+    // The playing state's own figures, copied on entering it, so the step reads neither the
+    // state nor its clip.
+    float stateSpeed = 1;
+    float fastSpeed = 1;
+    float length = 1;
+    bool loop = false;
+    bool hasEvents = false;
     bool listed = false;      // in its system's walk
     bool entered = false;     // the state has just begun: an event at 0 is due
     bool restPosed = false;   // the parts this state's clip does not move are back at rest
