@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/base/prefetch.h"
 #include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/engine.h"
@@ -47,7 +48,7 @@ void hitFeedback::refresh(float now) {
                 break;
             }
         }
-        looked_.push_back({h, h, last});
+        looked_.push_back({h, h, &h->healthAmount, last});
     }
     watched_.swap(looked_);
 }
@@ -55,7 +56,13 @@ void hitFeedback::refresh(float now) {
 void hitFeedback::update() {
     const float now = engine().time().realtimeSinceStartup();
     if (now >= nextRefresh_) refresh(now);
-    for (Watched& w : watched_) {
+    // The healths lie scattered over the heap: each one's life and its amount are asked for a
+    // few places ahead, so the waits overlap.
+    const std::size_t n = watched_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + 8 < n) prefetchMemory(watched_[i + 8].life.life().get());
+        if (i + 4 < n) prefetchMemory(watched_[i + 4].amount);
+        Watched& w = watched_[i];
         health* h = w.life.get();
         // A health that has not changed asks nothing more of its figure, shown or not.
         if (!h || h->healthAmount == w.last || !h->gameObject().activeInHierarchy()) continue;
@@ -154,8 +161,7 @@ void hitFeedback::fade(Branch& b) {
 void hitFeedback::showNumber(const health& life, float damage, float now) {
     Number* slot = nullptr;
     for (Number& n : numbers_) {
-        Text* t = n.label.get();
-        if (t && !t->gameObject().activeSelf()) {
+        if (!n.up && n.label) {
             slot = &n;
             break;
         }
@@ -193,6 +199,7 @@ void hitFeedback::showNumber(const health& life, float damage, float now) {
     }
     slot->world = life.transform().position() + Vec2{0, kNumberHeight};
     slot->born = now;
+    slot->up = true;
     t->gameObject().setActive(true);
 }
 
@@ -216,21 +223,20 @@ void hitFeedback::animate(float now) {
         if (i + 1 != red_.left.size()) red_.left[i] = std::move(red_.left.back());
         red_.left.pop_back();
     }
-    if (std::none_of(numbers_.begin(), numbers_.end(), [](const Number& n) {
-            const Text* t = n.label.get();
-            return t && t->gameObject().activeSelf();
-        }))
+    if (std::none_of(numbers_.begin(), numbers_.end(),
+                     [](const Number& n) { return n.up && n.label; }))
         return;
     // Looking for the camera walks the whole scene: it is looked for again only once the one
     // found is gone or switched off.
     if (Camera* c = camera_.get(); !c || !c->isActiveAndEnabled()) camera_ = Camera::main(scene());
     const Camera* cam = camera_.get();
     for (Number& n : numbers_) {
-        Text* t = n.label.get();
-        if (!t || !t->gameObject().activeSelf()) continue;
+        Text* t = n.up ? n.label.get() : nullptr;
+        if (!t) continue;
         const float age = (now - n.born) / kNumberSeconds;
         if (age >= 1 || !cam) {
             t->gameObject().setActive(false);
+            n.up = false;
             continue;
         }
         const Vec2 at =

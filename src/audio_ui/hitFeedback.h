@@ -39,6 +39,7 @@ class hitFeedback : public Behaviour {
     struct Watched {
         Ref<health> life;
         const health* raw = nullptr;  // compared, never followed: `life` says whether it lives
+        const float* amount = nullptr;  // its amount, only asked for ahead of reading it
         float last = 0;
     };
     struct Part {
@@ -72,6 +73,9 @@ class hitFeedback : public Behaviour {
         std::array<Ref<Text>, 4> rim;  // dark copies behind the label, so it reads on the sky
         Vec2 world;
         float born = 0;
+        // Shown: only this feedback shows and hides its numbers, so the frame's look at which are
+        // up reads this rather than each label's object.
+        bool up = false;
     };
 
     void refresh(float now);
