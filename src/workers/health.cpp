@@ -30,6 +30,9 @@ void health::visit(Fields& f) {
     f("indexPlayer", indexPlayer);
     f("player", player);
     f("other", other);
+    // The bar and its slider may have been set.
+    decided_.bar = -1;
+    decided_.hurtKnown = false;
 }
 
 void health::operations(Operations& ops) {
@@ -38,6 +41,7 @@ void health::operations(Operations& ops) {
 }
 
 void health::showBar(bool on) {
+    decided_.bar = on ? 1 : 0;
     if (GameObject* bar = sliderObj.get()) bar->setActive(on);
 }
 
@@ -56,6 +60,7 @@ Routine health::sethelth() {
 }
 
 void health::setMaxHealth() {
+    decided_.hurtKnown = false;
     if (Slider* s = slider.get()) s->maxValue = healthAmount;
 }
 
@@ -70,6 +75,15 @@ void health::removeHealth(float i) {
 bool health::hurt() const {
     const Slider* s = slider.get();
     return s && healthAmount > 0 && healthAmount < s->maxValue;
+}
+
+bool health::stillHurt() {
+    if (!decided_.hurtKnown || decided_.hurtAt != healthAmount) {
+        decided_.hurt = hurt();
+        decided_.hurtAt = healthAmount;
+        decided_.hurtKnown = true;
+    }
+    return decided_.hurt;
 }
 
 void health::deadBody() {
@@ -94,13 +108,13 @@ void health::update() {
             if (village::dualModeManage* duel = dualModeManage.get()) duel->popular -= 1;
         }
     }
-    if (show && engine().time().time() - starttime <= duration) {
-        showBar(true);
-    } else {
+    bool on = true;
+    if (!(show && engine().time().time() - starttime <= duration)) {
         show = false;
         // A wounded figure keeps its bar, so a player can see who needs pulling back.
-        showBar(!dead && hurt());
+        on = !dead && stillHurt();
     }
+    if (decided_.bar != (on ? 1 : 0)) showBar(on);
 }
 
 }  // namespace village

@@ -51,6 +51,21 @@ class health : public Behaviour {
 
   private:
     void showBar(bool on);
+    // hurt(), read again only when the amount has changed since or the bar's top may have.
+    bool stillHurt();
+    // What the updates last decided for the bar, so that a bar whose inputs stand still is
+    // neither looked at nor set again every frame. Only this class shows and hides the bar and
+    // sets its top. A copy decides afresh.
+    struct Decided {
+        Decided() = default;
+        Decided(const Decided&) {}
+        Decided& operator=(const Decided&) { return *this; }
+        int bar = -1;  // shown (1) or hidden (0) last; -1: not yet
+        bool hurtKnown = false;
+        bool hurt = false;
+        float hurtAt = 0;  // healthAmount when `hurt` was read
+    };
+    Decided decided_;
 };
 
 }  // namespace village

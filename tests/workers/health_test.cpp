@@ -106,6 +106,12 @@ TEST_F(HealthTest, TheBarShowsForFiveSecondsAfterTheLastHitAndWhileTheUnitIsWoun
     h.healthAmount = h.slider->maxValue;  // back to full: the bar goes
     engine.runFrames(1);
     EXPECT_FALSE(h.sliderObj->activeSelf());
+    h.healthAmount = 50;  // wounded again without a hit: the bar comes back
+    engine.runFrames(1);
+    EXPECT_TRUE(h.sliderObj->activeSelf());
+    h.setMaxHealth();  // what it has now is the full bar, so it is no longer wounded
+    engine.runFrames(1);
+    EXPECT_FALSE(h.sliderObj->activeSelf());
 }
 
 class SetsHealthAtStart : public Behaviour {
