@@ -86,15 +86,22 @@ void hitFeedback::struck(health& life, float damage, float now) {
     std::vector<std::unique_ptr<Branch>>& before = red_.before;
     before.clear();
     before.swap(f->branches);
-    auto own = std::make_unique<Branch>();
+    std::unique_ptr<Branch> own = newBranch();
     for (const auto& b : figure.behaviours()) {
         if (auto* r = kindCast<SpriteRenderer>(b.get())) take(*own, *r);
     }
     f->branches.push_back(std::move(own));
     // Children keep their order while others come and go, so each is looked for after the last
     // one found.
+    // A figure full of stuck arrows has dozens of children, each out of the caches, as are the
+    // branches last found below them: both are asked for a few places ahead.
+    constexpr std::size_t kAhead = 4;
+    const std::vector<GameObject*>& children = figure.transform().children();
     std::size_t next = 1;
-    for (GameObject* child : figure.transform().children()) {
+    for (std::size_t c = 0; c < children.size(); ++c) {
+        if (c + kAhead < children.size()) children[c + kAhead]->prefetchTree();
+        if (next + kAhead < before.size()) prefetchMemory(before[next + kAhead].get());
+        GameObject* child = children[c];
         std::unique_ptr<Branch>* same = nullptr;
         for (std::size_t k = next; k < before.size(); ++k) {
             if (before[k] && before[k]->root == child) {
@@ -107,7 +114,7 @@ void hitFeedback::struck(health& life, float damage, float now) {
             f->branches.push_back(std::move(*same));
             continue;
         }
-        auto fresh = std::make_unique<Branch>();
+        std::unique_ptr<Branch> fresh = newBranch();
         fresh->root = child;
         fresh->tree = child->treeStamp();
         found_.clear();
@@ -156,6 +163,26 @@ void hitFeedback::fade(Branch& b) {
             h != red_.holding.end() && h->second.branch == &b && h->second.index == k)
             red_.holding.erase(h);
     }
+}
+
+std::unique_ptr<hitFeedback::Branch> hitFeedback::newBranch() {
+    if (red_.spare.empty()) return std::make_unique<Branch>();
+    std::unique_ptr<Branch> b = std::move(red_.spare.back());
+    red_.spare.pop_back();
+    return b;
+}
+
+void hitFeedback::fadeAndKeep(std::unique_ptr<Branch>& b) {
+    fade(*b);
+    // No part is held by a faded branch any more.
+    constexpr std::size_t kSpare = 256;
+    if (red_.spare.size() >= kSpare) return;
+    b->root = nullptr;
+    b->tree = 0;
+    b->whole = true;
+    b->until = 0;
+    b->parts.clear();
+    red_.spare.push_back(std::move(b));
 }
 
 void hitFeedback::showNumber(const health& life, float damage, float now) {
@@ -210,7 +237,7 @@ void hitFeedback::animate(float now) {
             ++i;
             continue;
         }
-        for (auto& b : f.branches) fade(*b);
+        for (auto& b : f.branches) fadeAndKeep(b);
         if (&f != &red_.figures.back()) f = std::move(red_.figures.back());
         red_.figures.pop_back();
     }
@@ -219,7 +246,7 @@ void hitFeedback::animate(float now) {
             ++i;
             continue;
         }
-        fade(*red_.left[i]);
+        fadeAndKeep(red_.left[i]);
         if (i + 1 != red_.left.size()) red_.left[i] = std::move(red_.left.back());
         red_.left.pop_back();
     }

@@ -85,6 +85,9 @@ class hitFeedback : public Behaviour {
     // Reddens the part into `b`, or moves it there if it is red already.
     void take(Branch& b, SpriteRenderer& r);
     void fade(Branch& b);
+    // Branches come and go with every strike: the faded ones are kept for the next.
+    std::unique_ptr<Branch> newBranch();
+    void fadeAndKeep(std::unique_ptr<Branch>& b);
 
     std::vector<Watched> watched_;  // in the order the healths were made
     std::vector<Watched> looked_;   // the next look's, kept so it is not made anew each time
@@ -100,6 +103,7 @@ class hitFeedback : public Behaviour {
         // Which branch holds each red part; a part struck again while red keeps its first colour.
         std::unordered_map<const SpriteRenderer*, Holder> holding;
         std::vector<std::unique_ptr<Branch>> before;  // kept between strikes, not made anew
+        std::vector<std::unique_ptr<Branch>> spare;   // faded, for the next strikes
     };
     Flashes red_;
     std::vector<SpriteRenderer*> found_;  // kept between looks so it is not made anew each time

@@ -97,6 +97,8 @@ class GameObject final : public Object {
     // shown objects finds, as long as this object itself stays shown. Every change takes a new
     // stamp from one count, so an object made later never has the stamp an earlier one had.
     std::uint64_t treeStamp() const { return treeStamp_; }
+    // Asks memory for the tree stamp, ahead of a walk that reads it of many objects.
+    void prefetchTree() const { prefetchMemory(&treeStamp_); }
 
     // Calls the named operation on the first behaviour of this object that has it.
     bool call(std::string_view operation, const std::string& argument = {});
