@@ -334,6 +334,59 @@ TEST_F(AnimatorTest, TakesTheTransitionsOfTestingEveryOneEveryFrame) {
     }
 }
 
+// An event may give its animator another controller: the rest of that step must not pose or
+// fire from the old controller's state, and the next frame plays the new one from its first state.
+TEST(AnimatorSwapTest, AnEventThatSwapsTheControllerPlaysTheNewOneFromItsFirstState) {
+    constexpr const char* text = R"({
+      "clips": {
+        "swing": {"length": 0.4, "loop": true, "events": [{"time": 0.1, "call": "swap"}],
+                  "parts": {"arm": [{"time": 0, "rotation": 0}, {"time": 0.4, "rotation": 80}]}},
+        "rest": {"length": 1, "loop": true, "events": [{"time": 0.5, "call": "rested"}],
+                 "parts": {"arm": [{"time": 0, "rotation": -30}, {"time": 1, "rotation": -30}]}}
+      },
+      "controllers": {
+        "first": {"default": "swing", "states": {"swing": {"clip": "swing"}}},
+        "second": {"default": "idle", "states": {"idle": {"clip": "rest"}}}
+      }
+    })";
+    struct Swapper : Behaviour {
+        VILLAGE_BEHAVIOUR(Swapper)
+      public:
+        std::vector<std::string> calls;
+        Animator* animator = nullptr;
+        std::shared_ptr<const AnimatorController> next;
+        void operations(Operations& ops) override {
+            ops("swap", [this] {
+                calls.push_back("swap");
+                animator->setController(next);
+            });
+            ops("rested", [this] { calls.push_back("rested"); });
+        }
+    };
+    std::vector<std::string> errors;
+    const AnimationLibrary library = AnimationLibrary::parse(text, {"swap", "rested"}, &errors);
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    Engine engine;
+    Scene& scene = engine.newScene();
+    GameObject& figure = scene.createObject("figure");
+    GameObject& arm = scene.createObject("arm", &figure);
+    Swapper& swapper = figure.addComponent<Swapper>();
+    Animator& animator = figure.addComponent<Animator>();
+    swapper.animator = &animator;
+    swapper.next = library.controller("second");
+    animator.setController(library.controller("first"));
+    engine.time().setTimeScale(1);
+    for (int frame = 0; frame < 20 && swapper.calls.empty(); ++frame) engine.runFrames(1);
+    ASSERT_EQ(swapper.calls, std::vector<std::string>{"swap"});
+    EXPECT_EQ(animator.controller(), library.controller("second").get());
+    engine.runFrames(1);
+    EXPECT_EQ(animator.currentState(), "idle");
+    EXPECT_FLOAT_EQ(arm.transform().localRotation(), -30);
+    engine.runFrames(30);  // past the rest clip's event, once
+    EXPECT_EQ(swapper.calls, (std::vector<std::string>{"swap", "rested"}));
+    EXPECT_EQ(animator.currentState(), "idle");
+}
+
 TEST(AnimationLibraryTest, FaultsAreReportedByNameAndLeaveTheRestPlayable) {
     constexpr const char* text = R"({
       "clips": {
